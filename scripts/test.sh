@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the plain and the sanitizer builds and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+summary=()
+status=0
+run_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  local log="$dir/ctest.log"
+  if ctest --test-dir "$dir" -j"$jobs" --timeout 300 2>&1 | tee "$log"; then :; else status=1; fi
+  summary+=("$(basename "$dir"): $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+}
+run_build build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_build build-sanitize -DMW_SANITIZE=ON -DMW_BUILD_BENCH=OFF
+echo
+for s in "${summary[@]}"; do echo "$s"; done
+exit $status
