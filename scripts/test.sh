@@ -9,7 +9,7 @@ summary=()
 status=0
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   local log="$dir/ctest.log"
   if ctest --test-dir "$dir" -j"$jobs" --timeout 300 2>&1 | tee "$log"; then :; else status=1; fi
