@@ -13,7 +13,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/SdlWindow.h"
+#include "platform/runner/HeadlessRunner.h"
+#include "platform/runner/Presentation.h"
 
 namespace {
 
@@ -100,18 +101,25 @@ int main(int argc, char** argv) {
     RegisterScenes();
     mw::SceneManager::LoadScene("Container");
 
-    if (options.headless) {
-        // Headless frames are a fixed step (1/60 s unless told), so a run is reproducible.
-        const double dt = options.fixedDelta.value_or(1.0 / 60.0);
-        for (long n = 0; (options.frames < 0 || n < options.frames) && !engine.quitRequested(); ++n) engine.Frame(dt);
-        if (!engine.quitRequested()) engine.RequestQuit();
-        return 0;
-    }
+    mw::runner::PresentationOptions presentation;
+    presentation.window = !options.headless;
+    presentation.audioDevice = !options.headless;
+    auto& pres = mw::runner::InstallPresentation(engine, presentation);
+    if (!options.headless && !pres.windowed()) return 1;
 
-    mw::SdlWindow window;
-    if (!window.Open("Mirthwell")) return 1;
-    engine.AddPhaseCallback(mw::Phase::Input, [&] { window.PumpEvents(engine); });
-    engine.AddPhaseCallback(mw::Phase::Draw, [&] { window.Clear(0x20, 0x1c, 0x24); });
+    mw::runner::RunOptions run;
+    run.headless = options.headless;
+    run.script = options.script;
+    run.dump = options.dump;
+    run.screenshotDir = options.screenshotDir;
+    run.frames = options.frames < 0 ? -1 : static_cast<int>(options.frames);
+    // Headless frames are a fixed step (1/60 s unless told), so a run is reproducible.
+    run.fixedDt = static_cast<float>(options.fixedDelta.value_or(1.0 / 60.0));
+    if (options.headless || !options.script.empty()) {
+        int code = mw::runner::ScriptRunner(engine, pres, run).RunAll();
+        if (!engine.quitRequested()) engine.RequestQuit();
+        return code;
+    }
 
     mw::Clock& clock = mw::Clock::Current();
     for (long n = 0; (options.frames < 0 || n < options.frames) && !engine.quitRequested(); ++n) {
@@ -126,6 +134,9 @@ int main(int argc, char** argv) {
             if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }
     }
+    // The exit dump and screenshot of a windowed run.
+    run.frames = 0;
+    int code = mw::runner::ScriptRunner(engine, pres, run).RunAll();
     if (!engine.quitRequested()) engine.RequestQuit();
-    return 0;
+    return code;
 }

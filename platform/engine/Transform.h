@@ -11,6 +11,13 @@ namespace mw {
 
 class GameObject;
 
+// Local-to-world map: 2-D affine for x and y (p' = (a x + c y + tx, b x + d y + ty)), and z scaled and
+// offset on its own (rotation is about z only).
+struct TransformMatrix {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float zScale = 1, tz = 0;
+};
+
 class Transform : public Object {
 public:
     GameObject* gameObject() const noexcept { return gameObject_; }
@@ -37,14 +44,30 @@ public:
     void SetAsLastSibling();
     // A descendant by a name or a "a/b/c" path below this transform (inactive ones too); null if none.
     Transform* Find(std::string_view path) const;
+    // Re-parents; with worldPositionStays the world position, rotation and scale are kept (local values
+    // change), without it the local values are kept (as the one-argument form).
+    void SetParent(Transform* parent, bool worldPositionStays);
+
+    // ---- world space (cached until this transform or an ancestor changes) ----
+    const TransformMatrix& localToWorldMatrix() const;
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    // Rotations read back normalised to [0, 360).
+    float localEulerZ() const;
+    float eulerZ() const;
+    void SetRotationZ(float worldDegrees);
+    // The world scale per axis (exact without rotated non-uniform parents).
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
 
     // Change tracking for derived (world-space) values. `changed()` is set when a local value of this
     // transform or of any ancestor changes, or when the parent changes; it starts set. Invariant: a
     // changed transform has only changed descendants, so marking stops at a transform already
-    // marked. Whoever caches world values clears the flag with ClearChanged() only after the parent's
-    // flag is clear (compute parents first), which keeps the invariant.
+    // marked. The flag guards the world cache below, so clearing it refreshes the cache (parents
+    // first), which keeps the invariant.
     bool changed() const noexcept { return changed_; }
-    void ClearChanged() noexcept { changed_ = false; }
+    void ClearChanged() { localToWorldMatrix(); }
 
 private:
     friend class Engine;
@@ -57,7 +80,11 @@ private:
     Vector3 localPosition_{};
     float localRotationZ_ = 0;
     Vector3 localScale_{1, 1, 1};
-    bool changed_ = true;
+    // The world cache is filled by const readers: parents first, so the change invariant holds.
+    mutable bool changed_ = true;
+    mutable TransformMatrix world_{};
+    mutable float worldRotation_ = 0;
+    mutable Vector3 worldScale_{1, 1, 1};
 };
 
 }  // namespace mw

@@ -1,0 +1,87 @@
+#include "platform/anim/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Layers.h"
+
+namespace mw::anim {
+
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> r;
+    return r;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+
+void ParticleSystem::OnEnable() {
+    Registry().push_back(this);
+    render::WorldItem::Register(this);
+    if (playback_.Data().playOnAwake) playback_.Play();
+}
+
+void ParticleSystem::OnDisable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    render::WorldItem::Unregister(this);
+    playback_.Stop(true);  // a hidden effect does not linger when shown again
+}
+
+void ParticleSystem::Load(const std::string& templateName, const std::string& objectPath) {
+    if (auto d = AnimLibrary::Instance().Particles(templateName, objectPath)) playback_.SetData(*d);
+}
+
+template <class F>
+void ParticleSystem::ForTree(bool withChildren, F&& f) {
+    if (!withChildren) {
+        f(*this);
+        return;
+    }
+    // Inactive objects below are included, as a system plays its whole subtree.
+    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) {
+        if (p.gameObject()->activeInHierarchy()) p.playback_.Play();
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, bool clear) {
+    ForTree(withChildren, [clear](ParticleSystem& p) { p.playback_.Stop(clear); });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForTree(withChildren, [](ParticleSystem& p) {
+        bool playing = p.playback_.IsPlaying();
+        p.playback_.Stop(true);
+        if (playing) p.playback_.Play();
+    });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (playback_.IsAlive()) return true;
+    if (!withChildren) return false;
+    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+        if (ps->playback_.IsAlive()) return true;
+    return false;
+}
+
+int ParticleSystem::itemSortingLayer() const { return render::SortingLayers::IndexOf(sortingLayer_); }
+
+void ParticleSystem::DrawItem(render::DrawContext& ctx) {
+    const auto& ps = playback_.Particles();
+    if (ps.empty()) return;
+    render::Affine m = render::LocalToFrame(ctx, transform());
+    const float size = playback_.Data().size, life = std::max(0.001f, playback_.Data().lifetime);
+    for (const Particle& p : ps) {
+        render::Color c = startColor_;
+        c.a *= ctx.alpha * (1 - p.age / life);
+        float s = size * (1 - 0.5f * p.age / life);
+        ctx.renderer->FillQuad(m, {p.x - s * 0.5f, p.y - s * 0.5f, s, s}, c);
+    }
+}
+
+}  // namespace mw::anim

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/runner/FrameCapture.h"
+#include "platform/runner/HeadlessRunner.h"
+#include "platform/runner/SceneDump.h"
+#include "platform/runner/Script.h"
+#include "tests/platform/render/PresentationFixture.h"
+
+using namespace mw;
+using mw::testpres::Near;
+using mw::testpres::PresentationTest;
+using K = runner::ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommandAndNamesBadLines) {
+    auto r = runner::ParseScript(
+        "# a comment\n"
+        "tap Canvas/Popup/OK\n"
+        "tap 360 640   # design pixels\n"
+        "tap Canvas/Shop Popup/Buy\n"
+        "back\n"
+        "focus off\n"
+        "focus on\n"
+        "wait 30\n"
+        "wait 1.5s\n"
+        "\n"
+        "screenshot lobby\n"
+        "dump out/tree.json\n");
+    EXPECT_TRUE(r.errors.empty());
+    ASSERT_EQ(r.commands.size(), 10u);
+    EXPECT_EQ(r.commands[0].kind, K::TapPath);
+    EXPECT_EQ(r.commands[0].text, "Canvas/Popup/OK");
+    EXPECT_EQ(r.commands[1].kind, K::TapPoint);
+    EXPECT_FLOAT_EQ(r.commands[1].y, 640);
+    EXPECT_EQ(r.commands[2].text, "Canvas/Shop Popup/Buy");
+    EXPECT_EQ(r.commands[3].kind, K::Back);
+    EXPECT_FALSE(r.commands[4].on);
+    EXPECT_TRUE(r.commands[5].on);
+    EXPECT_EQ(r.commands[6].frames, 30);
+    EXPECT_FLOAT_EQ(r.commands[7].seconds, 1.5f);
+    EXPECT_EQ(r.commands[8].text, "lobby");
+    EXPECT_EQ(r.commands[9].line, 12);
+
+    auto bad = runner::ParseScript("tap\nwait soon\nwait -3\nfocus maybe\njump 3\nscreenshot ../x\nback now\n");
+    EXPECT_TRUE(bad.commands.empty());
+    ASSERT_EQ(bad.errors.size(), 7u);
+    EXPECT_EQ(bad.errors[1].rfind("line 2:", 0), 0u);
+}
+
+TEST(RunFlags, TakeTheRunnersFlagsAndLeaveTheRest) {
+    const char* argv[] = {"mirthwell", "--headless", "--script", "s.txt", "--data-dir", "d", "--fixed-dt", "0.05",
+                          "--dump", "x.json", "--screenshot-dir", "shots", "--frames", "7"};
+    runner::RunOptions o;
+    std::vector<std::string> rest;
+    std::string err;
+    ASSERT_TRUE(runner::ParseRunFlags(14, const_cast<char**>(argv), o, rest, err)) << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_FLOAT_EQ(o.fixedDt, 0.05f);
+    EXPECT_EQ(o.frames, 7);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--data-dir", "d"}));
+    const char* bad1[] = {"m", "--fixed-dt", "0"};
+    const char* bad2[] = {"m", "--script"};
+    EXPECT_FALSE(runner::ParseRunFlags(3, const_cast<char**>(bad1), o, rest, err));
+    EXPECT_FALSE(runner::ParseRunFlags(2, const_cast<char**>(bad2), o, rest, err));
+}
+
+namespace {
+
+const render::Color kRed{0.85f, 0.2f, 0.2f, 1}, kGreen{0.2f, 0.8f, 0.3f, 1}, kInk{1, 1, 1, 1};
+
+// A small screen: a background, a Korean and a Japanese label, a lamp and a button that lights it.
+class Headless : public PresentationTest {
+protected:
+    void Build() {
+        GameObject* canvas = MakeCanvas("Canvas");
+        MakeImage(canvas, "Background", 0, 0, 720, 1280, {0.16f, 0.18f, 0.3f, 1});
+        GameObject* popup = MakeImage(canvas, "Popup", 0, 0, 560, 700, {0.25f, 0.27f, 0.42f, 1})->gameObject();
+        ko = Label(popup, "Korean", "안녕하세요, 셰프!", 0, 250, render::kFontKorean);
+        ja = Label(popup, "Japanese", "こんにちは、シェフ！", 0, 170, render::kFontJapanese);
+        lamp = MakeImage(popup, "Lamp", 0, 40, 120, 120, kRed);
+        ui::Button* ok = MakeButton(popup, "OK", 0, -200, 260, 100);
+        ok->GetComponent<ui::Image>()->SetColor({0.95f, 0.75f, 0.3f, 1});
+        ui::Text* okLabel = Label(ok->gameObject(), "Label", "확인 OK", 0, 0, render::kFontKoreanBold);
+        okLabel->SetColor({0.1f, 0.1f, 0.1f, 1});
+        ok->onClick().AddListener([this] {
+            lamp->SetColor(kGreen);
+            ko->SetText("눌렀어요");
+        });
+    }
+    ui::Text* Label(GameObject* parent, const char* name, const char* text, float x, float y, const char* font) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->SetLayer(parent->layer());
+        auto* t = go->AddComponent<ui::Text>();
+        t->SetText(text);
+        t->SetFont(font);
+        t->SetFontSize(44);
+        t->SetColor(kInk);
+        t->SetAlignment(ui::TextAnchor::MiddleCenter);
+        auto* rt = ui::RectOf(go);
+        rt->SetSizeDelta({520, 70});
+        rt->SetAnchoredPosition({x, y});
+        return t;
+    }
+    // Ink pixels of the label colour inside a label's box (frame pixels, y down).
+    static int Ink(const render::Image& f, float cx, float cy) {
+        int n = 0;
+        for (int y = static_cast<int>(640 - cy - 35); y < static_cast<int>(640 - cy + 35); ++y)
+            for (int x = static_cast<int>(360 + cx - 260); x < static_cast<int>(360 + cx + 260); ++x)
+                if (Near(f.PixelColor(x, y), kInk, 0.05f)) ++n;
+        return n;
+    }
+    ui::Text* ko = nullptr;
+    ui::Text* ja = nullptr;
+    ui::Image* lamp = nullptr;
+};
+
+const nlohmann::json* FindNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) return &node;
+    for (const char* key : {"scenes", "objects", "children"})
+        if (node.is_object() && node.contains(key))
+            for (const auto& c : node[key])
+                if (auto* hit = FindNode(c, name)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(Headless, AScriptTapsTheButtonAndTheDumpAndScreenshotShowIt) {
+    Build();
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(mw::testpres::BinaryDir()) / "presentation_headless";
+    fs::remove_all(dir);
+    runner::RunOptions o;
+    o.screenshotDir = dir.string();
+    o.fixedDt = 1.0f / 30;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    auto script = runner::ParseScript("wait 2\nscreenshot before\ntap Canvas/Popup/OK\nwait 0.1s\nscreenshot after\ndump " +
+                                      (dir / "tree.json").string() + "\n");
+    ASSERT_TRUE(script.errors.empty());
+    EXPECT_EQ(run.Run(script.commands), 0);
+
+    std::ifstream in(dir / "tree.json");
+    ASSERT_TRUE(in.good());
+    nlohmann::json tree = nlohmann::json::parse(in);
+    const nlohmann::json* korean = FindNode(tree, "Korean");
+    ASSERT_NE(korean, nullptr);
+    EXPECT_EQ((*korean)["text"], "눌렀어요");
+    EXPECT_EQ((*FindNode(tree, "Japanese"))["text"], "こんにちは、シェフ！");
+    const nlohmann::json* okNode = FindNode(tree, "OK");
+    ASSERT_NE(okNode, nullptr);
+    EXPECT_EQ((*okNode)["active"], true);
+    EXPECT_EQ((*okNode)["size"], nlohmann::json::array({260.0, 100.0}));
+    EXPECT_EQ((*okNode)["position"], nlohmann::json::array({0.0, -200.0, 0.0}));
+
+    auto before = render::Image::Load((dir / "before.png").string());
+    auto after = render::Image::Load((dir / "after.png").string());
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->Width(), 720);
+    EXPECT_EQ(after->Height(), 1280);
+    EXPECT_TRUE(Near(before->PixelColor(360, 600), kRed));   // the lamp, 40 above the centre
+    EXPECT_TRUE(Near(after->PixelColor(360, 600), kGreen));
+    EXPECT_TRUE(Near(after->PixelColor(360 - 120, 840), {0.95f, 0.75f, 0.3f, 1}));  // the button's face
+    EXPECT_GT(Ink(*before, 0, 250), 400);  // Korean text
+    EXPECT_GT(Ink(*before, 0, 170), 400);  // Japanese text
+    EXPECT_GT(Ink(*after, 0, 250), 200);   // the new Korean text
+    EXPECT_NE(Ink(*before, 0, 250), Ink(*after, 0, 250));
+    EXPECT_TRUE(Near(after->PixelColor(20, 20), {0.16f, 0.18f, 0.3f, 1}));  // the background corner
+}
+
+TEST_F(Headless, TapsOnMissingObjectsFailAndTapsAtPointsRoute) {
+    Build();
+    runner::RunOptions o;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    auto script = runner::ParseScript("tap Canvas/Popup/Nope\ntap 360 840\n");
+    EXPECT_EQ(run.Run(script.commands), 1);
+    EXPECT_TRUE(harness.LoggedError("Canvas/Popup/Nope"));
+    EXPECT_EQ(ko->text(), "눌렀어요");  // the tap at the button's design point clicked it
+}
+
+TEST_F(Headless, AHiddenButtonCannotBeTappedByPath) {
+    Build();
+    GameObject::Find("Canvas/Popup/OK")->SetActive(false);
+    runner::RunOptions o;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    EXPECT_EQ(run.Run(runner::ParseScript("tap Canvas/Popup/OK\n").commands), 1);
+    EXPECT_EQ(ko->text(), "안녕하세요, 셰프!");
+}
+
+TEST_F(Headless, FocusAndBackReachTheGame) {
+    Build();
+    runner::RunOptions o;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    EXPECT_EQ(run.Run(runner::ParseScript("focus off\n").commands), 0);
+    EXPECT_FALSE(harness.engine().hasFocus());
+    EXPECT_EQ(run.Run(runner::ParseScript("focus on\nback\n").commands), 0);
+    EXPECT_TRUE(harness.engine().hasFocus());
+    EXPECT_TRUE(input::Input::backKeyDown());  // in the frame the back line ran
+}
+
+TEST_F(Headless, ScreenCaptureCopiesTheClampedRectangleOfTheFrame) {
+    Build();
+    runner::FrameCapture capture(*pres);
+    sdk::CapturedImage img;
+    // The lamp: 120 x 120 at 40 above the centre, i.e. frame rows 540..660; asked partly off the frame too.
+    ASSERT_TRUE(capture.Capture({300, 540, 120, 120}, img));
+    EXPECT_EQ(img.width, 120);
+    EXPECT_EQ(img.height, 120);
+    EXPECT_EQ(img.pixels[0], static_cast<uint8_t>(0.85f * 255 + 0.5f));  // red channel of the lamp's corner
+    ASSERT_TRUE(capture.Capture({700, 1270, 100, 100}, img));
+    EXPECT_EQ(img.width, 20);
+    EXPECT_EQ(img.height, 10);
+    EXPECT_FALSE(capture.Capture({800, 0, 10, 10}, img));
+}
