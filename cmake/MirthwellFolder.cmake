@@ -26,6 +26,8 @@ function(mw_test_folder dir)
   string(REPLACE "/" "_" exe "test_${dir}")
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${ARGN} mw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}\\;MW_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # Tests find the sources and the build tree through these (the environment variable stays for
+  # tests run by hand from another folder).
+  target_compile_definitions(${exe} PRIVATE MW_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,0 +1,98 @@
+#include "shell/records/LocalManagerBase.h"
+
+#include <map>
+
+#include "platform/device/DeviceId.h"
+#include "platform/engine/StaticState.h"
+
+namespace mw {
+
+namespace {
+
+struct SharedState {
+    io::Files* files = nullptr;
+    LocalStoreShared::DiskFullHandler diskFull;
+    // path -> the newest bytes asked for whose write failed
+    std::map<std::string, std::shared_ptr<const io::Bytes>> pending;
+};
+
+SharedState& State() {
+    static SharedState* state = [] {
+        auto* s = new SharedState();  // never destroyed: safe at process exit
+        RegisterStaticReset([s] { *s = SharedState{}; });
+        return s;
+    }();
+    return *state;
+}
+
+std::string ParentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void AskForSpace() {
+    SharedState& s = State();
+    if (!s.diskFull) {
+        log::Error("record store: the disk is full and no disk-full message is installed");
+        return;
+    }
+    s.diskFull([] { LocalStoreShared::RetryPendingWrites(); });
+}
+
+// One attempt; the caller decides what a failure means.
+io::IoStatus WriteOnce(const std::string& path, const io::Bytes& bytes) {
+    io::Files& f = LocalStoreShared::files();
+    std::string folder = ParentOf(path);
+    if (!folder.empty() && !f.IsDirectory(folder)) {
+        io::IoStatus made = f.CreateDirectories(folder);
+        if (!made) return made;
+    }
+    return f.WriteFile(path, bytes);
+}
+
+}  // namespace
+
+void LocalStoreShared::SetDiskFullHandler(DiskFullHandler handler) { State().diskFull = std::move(handler); }
+
+void LocalStoreShared::SetFiles(io::Files* files) { State().files = files; }
+
+io::Files& LocalStoreShared::files() {
+    io::Files* f = State().files;
+    return f ? *f : io::DefaultFiles();
+}
+
+bool LocalStoreShared::IsPathSafeOwnerId(std::string_view uid) { return uid.empty() || device::IsPathSafeId(uid); }
+
+std::size_t LocalStoreShared::pendingRetryCount() { return State().pending.size(); }
+
+io::IoStatus LocalStoreShared::WriteBytes(const std::string& path, std::shared_ptr<const io::Bytes> bytes) {
+    io::IoStatus s = WriteOnce(path, *bytes);
+    SharedState& state = State();
+    if (s) {
+        state.pending.erase(path);
+        return s;
+    }
+    log::Error("record store: " + s.message);
+    state.pending[path] = std::move(bytes);
+    if (s.diskFull()) AskForSpace();
+    return s;
+}
+
+void LocalStoreShared::ForgetPending(const std::string& path) { State().pending.erase(path); }
+
+void LocalStoreShared::RetryPendingWrites() {
+    // Take the list first: a write below may fail again and queue its record anew.
+    std::map<std::string, std::shared_ptr<const io::Bytes>> waiting;
+    waiting.swap(State().pending);
+    bool full = false;
+    for (auto& [path, bytes] : waiting) {
+        io::IoStatus s = WriteOnce(path, *bytes);
+        if (s) continue;
+        log::Error("record store: " + s.message);
+        State().pending.emplace(path, bytes);
+        full = full || s.diskFull();
+    }
+    if (full) AskForSpace();
+}
+
+}  // namespace mw
