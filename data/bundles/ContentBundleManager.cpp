@@ -1,0 +1,56 @@
+#include "data/bundles/ContentBundleManager.h"
+
+#include <mutex>
+#include <optional>
+
+#include "platform/core/Log.h"
+#include "platform/engine/StaticState.h"
+
+namespace mw {
+namespace {
+
+std::optional<ContentBundleEnvironment>& EnvironmentSlot() {
+    static std::optional<ContentBundleEnvironment>* slot = [] {
+        auto* s = new std::optional<ContentBundleEnvironment>();
+        RegisterStaticReset([s] { s->reset(); });
+        return s;
+    }();
+    return *slot;
+}
+
+}  // namespace
+
+void ContentBundleManager::SetEnvironment(ContentBundleEnvironment env) { EnvironmentSlot() = std::move(env); }
+
+ContentBundleEnvironment ContentBundleManager::GetEnvironment() {
+    return EnvironmentSlot() ? *EnvironmentSlot() : ContentBundleEnvironment::FromProcess();
+}
+
+ContentBundleManager::ContentBundleManager() = default;
+ContentBundleManager::~ContentBundleManager() = default;
+
+void ContentBundleManager::Initialize(std::function<void()> onComplete) {
+    // Once per main scene: a second pass would drop the loader the first one runs on.
+    if (_jsonData) {
+        log::Error("ContentBundleManager.Initialize called twice; the second call is ignored");
+        return;
+    }
+    _onComplete = std::move(onComplete);
+    _jsonData = std::make_unique<ContentBundleLoaderJsonData>(GetEnvironment());
+    _jsonData->Initialize();
+    StartRoutine(_jsonData->SaveAndCheckContentBundle([this] { OnCompleteJsonData(); }));
+}
+
+void ContentBundleManager::OnCompleteJsonData() {
+    _downloadResource = std::make_unique<ContentBundleLoaderDownloadResource>(GetEnvironment());
+    _downloadResource->SetRoutineHost(this);
+    _downloadResource->Initialize();
+    if (_onComplete) _onComplete();
+}
+
+void ContentBundleManager::UnloadAll() {
+    if (_jsonData) _jsonData->UnloadAllContentBundle(true);
+    if (_downloadResource) _downloadResource->UnloadAllContentBundle(true);
+}
+
+}  // namespace mw

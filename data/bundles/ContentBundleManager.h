@@ -1,0 +1,39 @@
+#pragma once
+// Owner of the two content-bundle loaders. Initialize runs the data-bundle pass on this object and calls
+// back once the data bundles are ready and the art loader exists; the start-up chain then loads the
+// tables (through ContentBundleAssetSource). The restart releases every bundle with UnloadAll.
+#include <functional>
+#include <memory>
+
+#include "data/bundles/ContentBundleEnvironment.h"
+#include "data/bundles/ContentBundleLoaderDownloadResource.h"
+#include "data/bundles/ContentBundleLoaderJsonData.h"
+#include "shell/SingletonForSceneObject.h"
+
+namespace mw {
+
+class ContentBundleManager : public SingletonForSceneObject<ContentBundleManager> {
+public:
+    // What the loaders are made with; set by the start-up container before Initialize. Without it the
+    // process's folders and GameConfig::CDN_SERVER_URL are used.
+    static void SetEnvironment(ContentBundleEnvironment env);
+    static ContentBundleEnvironment GetEnvironment();
+
+    ContentBundleManager();
+    ~ContentBundleManager() override;
+
+    void Initialize(std::function<void()> onComplete);
+    void OnCompleteJsonData();
+    void UnloadAll();
+
+    ContentBundleLoaderJsonData* jsonData() const { return _jsonData.get(); }
+    // Absent until the data bundles are ready.
+    ContentBundleLoaderDownloadResource* downloadResource() const { return _downloadResource.get(); }
+
+private:
+    std::function<void()> _onComplete;
+    std::unique_ptr<ContentBundleLoaderJsonData> _jsonData;
+    std::unique_ptr<ContentBundleLoaderDownloadResource> _downloadResource;
+};
+
+}  // namespace mw

@@ -1,0 +1,256 @@
+#pragma once
+// Shared pieces of the content-bundle tests: a scratch folder, small bundle sets, the content-server
+// peer run as a child process on a free loopback port, and frame stepping until an HTTP-driven pass ends.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bundle/BundleWriter.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+
+extern char** environ;
+
+namespace mw::bundletest {
+
+namespace fs = std::filesystem;
+
+inline std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+inline std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline std::string ReadText(const fs::path& p) {
+    auto b = ReadAll(p);
+    return {b.begin(), b.end()};
+}
+inline void WriteAll(const fs::path& p, std::string_view s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+// Every regular file below a folder, relative, sorted.
+inline std::vector<std::string> ListFiles(const fs::path& root) {
+    std::vector<std::string> out;
+    if (!fs::exists(root)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The build folder: MW_BINARY_DIR when set, else the one this test program was built in
+// (<build>/tests/test_data).
+inline fs::path BinaryDir() {
+    if (const char* b = std::getenv("MW_BINARY_DIR")) return b;
+    std::error_code ec;
+    return fs::canonical("/proc/self/exe", ec).parent_path().parent_path();
+}
+
+// A fresh folder per test, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::path(::testing::TempDir()) /
+                ("mwbnd_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& s) const { return path_ / s; }
+
+private:
+    fs::path path_;
+};
+
+// The three data bundles of the game in miniature. `configValue` changes the tables bundle only,
+// `variant` the other two.
+inline std::vector<bundle::BundleSource> DataBundles(int configValue = 60, int variant = 1) {
+    const std::string v = std::to_string(variant);
+    const std::string config =
+        R"({"listconfigRow":[{"id":1,"value":)" + std::to_string(configValue) + R"(},{"id":8,"value":700}]})";
+    return {
+        {"tables",
+         {{"Bundles/Tables/config.json", Bytes(config), {}},
+          {"Bundles/Tables/stringtable.json", Bytes(R"({"liststringtableRow":[{"id":1,"English":"OK"}]})"), {}}},
+         {}},
+        {"levels", {{"Bundles/Levels/1.json", Bytes(R"({"width":6,"height":6,"v":)" + v + "}"), {}}}, {"tilesets"}},
+        {"tilesets", {{"Bundles/Tilesets/0001_Deco_Tiles.json", Bytes(R"({"tiles":[],"v":)" + v + "}"), {}}}, {}},
+    };
+}
+
+// Art bundles of dishes; `padding` makes a bundle big enough to watch progress.
+inline std::vector<bundle::BundleSource> ArtBundles(std::vector<int> dishes, size_t padding = 0, int variant = 1) {
+    std::vector<bundle::BundleSource> out;
+    for (int d : dishes) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%03d", d);
+        const std::string folder = std::string("Intro_") + n;
+        bundle::BundleSource b;
+        b.name = "intro_" + std::string(n);
+        b.assets.push_back({"Bundles/" + folder + "/" + folder + ".tmpl",
+                            Bytes(R"({"name":")" + folder + R"(","variant":)" + std::to_string(variant) +
+                                  R"(,"components":[{"type":"DownloadFoodAnimation","fields":{"spriteLevelBall":")" +
+                                  folder + R"(_levelball"}}]})"),
+                            {}});
+        if (padding) b.assets.push_back({"Bundles/" + folder + "/" + folder + "_cut.png",
+                                         std::vector<uint8_t>(padding, 0x42), {}});
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+inline void WriteSet(const fs::path& dir, const std::vector<bundle::BundleSource>& set) {
+    std::string error;
+    ASSERT_TRUE(bundle::WriteBundleSet(dir, "Android", set, nullptr, &error)) << error;
+}
+
+// The content-server peer (tools/content_server) as a child process.
+class ServerProcess {
+public:
+    explicit ServerProcess(const fs::path& root, std::vector<std::string> extra = {}) : log_(root.string() + ".log") {
+        const std::string exe = (BinaryDir() / "tools/mw_content_server").string();
+        if (!fs::exists(exe)) {
+            ADD_FAILURE() << "content server peer not built at " << exe;
+            return;
+        }
+        std::vector<std::string> args{exe, "--root", root.string(), "--port", "0", "--log", log_.string()};
+        for (auto& e : extra) args.push_back(std::move(e));
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string line;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pid_ > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+            if (poll(&p, 1, 100) > 0) {
+                char buf[256];
+                ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                line.append(buf, static_cast<size_t>(n));
+            }
+        }
+        close(fds[0]);
+        const size_t at = line.find("http://");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "content server did not start: " << line;
+            return;
+        }
+        url_ = line.substr(at, line.find('\n', at) - at);
+    }
+    ~ServerProcess() { Stop(); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    // "http://127.0.0.1:<port>/"
+    const std::string& url() const { return url_; }
+    // The request paths answered so far, in order, each "<status> <path>".
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> out;
+        std::ifstream in(log_);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+    size_t CountRequests(const std::string& pathEnd) const {
+        size_t n = 0;
+        for (const auto& r : Requests()) {
+            if (r.size() >= pathEnd.size() && r.compare(r.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) ++n;
+        }
+        return n;
+    }
+
+private:
+    fs::path log_;
+    pid_t pid_ = -1;
+    std::string url_;
+};
+
+// A loopback address nothing listens on: the server is "down".
+inline std::string DownUrl() { return "http://127.0.0.1:9/"; }
+
+// A component to host routines.
+class Host : public Component {};
+
+// Steps frames (with a little real time between them, for the HTTP worker) until done() or 10 s.
+inline bool RunUntil(Engine& engine, const std::function<bool()>& done, double seconds = 10.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        engine.Frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+// Collects the log while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = log::SetSink([this](const log::Entry& e) {
+            std::lock_guard lock(mutex_);
+            entries_.push_back(e);
+        });
+    }
+    ~LogCapture() { log::SetSink(previous_); }
+    bool Has(log::Level level, std::string_view fragment) const {
+        std::lock_guard lock(mutex_);
+        for (const auto& e : entries_) {
+            if (e.level == level && e.text.find(fragment) != std::string::npos) return true;
+        }
+        return false;
+    }
+    bool HasError(std::string_view fragment) const { return Has(log::Level::Error, fragment); }
+    size_t Errors() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e.level == log::Level::Error; }));
+    }
+    std::vector<log::Entry> entries() const {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    log::Sink previous_;
+    std::vector<log::Entry> entries_;
+};
+
+}  // namespace mw::bundletest
