@@ -8,6 +8,7 @@
 // bottom; new blocks enter above the top line and fall towards y = 0.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "board/GamePlayState.h"
 #include "board/Tile.h"
 #include "board/map/MapLevelData.h"
+#include "board/special/SpecialEffects.h"
+#include "shell/sound/E_SFX.h"
 #include "shell/SingletonForSceneObject.h"
 
 namespace mw {
@@ -171,13 +174,49 @@ public:
     const std::vector<Block*>& reservedBlocks() const { return _listReserveExplodeBlock; }
     const std::vector<E_SpecialEffect>& specialEffects() const { return _listNowSpecialEffect; }
 
-    // ---- specials, shuffle, hint and portals ----
+    // ---- specials (special/) ----
+    using DelegateSpecialEffect = std::function<void(E_SpecialEffect)>;
+    using DelegateExecuteCheckSpecialColor = std::function<void(Block*)>;
     // A real special fires (the bool is not used).
     void ExplodeSpecial(Block* block, bool bImmediately);
+    // The hit a special deals: a real special fires, any other block pops without neighbour hits.
+    // False for no block or a block turning into a special.
+    bool ExplodeBlockBySpecial(Block* block);
+    bool ExplodeBlockBySpecial(int32_t x, int32_t y) { return ExplodeBlockBySpecial(GetBlock(x, y)); }
+    // Starts a line sweep; with bCallback it holds the LINE token and refills at its end.
+    void ExplodeSpecialLine(Block* block, Block::E_Special kind, bool bCallback);
+    // Claims the blocks of line y (LINE_WIDTH) or of row index x (LINE_HEIGHT).
+    void CheckExplodeSpecialLine(int32_t x, int32_t y, Block::E_Special kind);
+    // The common end of an effect: refill, then the token goes.
+    void OnExplodeSpecial(E_SpecialEffect token);
+    // Empties the list, then collects and claims the size x size square around (x, y) without its
+    // centre: blocks that are not falling and not claimed, x outer and y inner.
+    void CheckExplodeSpecialRange(int32_t x, int32_t y, int32_t size, std::vector<Block*>& list);
+    void CheckExplodeSpecialColor(int32_t x, int32_t y, int32_t nColor, std::vector<Block*>* list,
+                                  const DelegateExecuteCheckSpecialColor& action);
+    bool IsColorTarget(const Block* block, int32_t x, int32_t y, int32_t nColor) const;
+    void ShakeScreenAtColor();
+    void StopShakeScreenAtColor();
+    bool isShakingAtColor() const { return _nShakeCount > 0; }
     // Two or more touching specials combine; the group is the tapped one's, copied.
     void ExplodeSpecialMix(Block* tapped, std::vector<Block*> group);
+    // -1 when a is the stronger kind, 0 for equal kinds, 1 otherwise.
+    static int32_t SortBySpecial(const Block* a, const Block* b);
+    // Called by the effects layer when a colour combination's flying copy lands.
+    void OnCompleteMoveAtColorx(Block* target, Block::E_Special kind);
+
+    // ---- hint, shuffle and no-match (hint/) ----
+    float hintDelay();
     void ExecuteShuffle();
     bool isShowShuffle() const { return _bShowShuffle; }
+    void NoMatchGame();
+    void OnNoMatchGame();
+    // A random block without pieces that is not a real special; else a layered one or a colour
+    // special; else nothing.
+    Block* GetRandomNormalBlock();
+    const std::vector<int32_t>& hintCandidates() const { return _listHintCandidate; }
+
+    // ---- portals (portal/) ----
     // Portal queries of the fall-path search and the refill.
     bool isPortalExist() const;
     bool IsPortalIn(int32_t x, int32_t y) const;
@@ -219,6 +258,29 @@ private:
     void SetTouchEnabledValue(bool bOn);
     void SetButtonEnabledValue(bool bOn);
 
+    static void PlaySpecialSfx(E_SFX id);
+    Routine ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Block::E_Special kind,
+                                      DelegateSpecialEffect onComplete, E_SpecialEffect token);
+    Routine ExplodeSpecialRangeRoutine(Block* block);
+    Routine ExplodeSpecialColorRoutine(Block* block);
+    Routine ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group);
+    void ExplodeSpecialMixLineXLine(Block* tapped);
+    void OnExplodeSpecialMixLineXLine(E_SpecialEffect token);
+    Routine ExplodeSpecialMixRangeXLineRoutine(Block* tapped, Block::E_Special second);
+    void OnExplodeSpecialMixRangeXLine(E_SpecialEffect token);
+    Routine ExplodeSpecialMixRangeXRangeRoutine(Block* tapped, int32_t nSize);
+    Routine ExplodeSpecialMixColorXColorRoutine(Block* tapped);
+    Routine CheckBlockColorXColorRoutine(int32_t x, int32_t y);
+    void ResetColorXColorTileData();
+    Routine ExplodeSpecialMixColorXRangeRoutine(Block* tapped, int32_t nColor);
+    Routine ExplodeSpecialMixColorXLineRoutine(Block* tapped, int32_t nColor);
+    Routine ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_SpecialEffect token);
+    void ResetColorCombine(Block* block);
+    Routine CheckColorCombineRoutine();
+    Routine ExplodeSpecialMixColorXRoutine(std::vector<Block*> list);
+    Routine ExecuteShuffleRoutine();
+
+    Routine CheckAfterReleaseRoutine();
     Routine BlockExplodeRoutine();
     Routine BlockGatherRoutine(Ref<Block> block);
     Routine CheckCurrentStateRoutine();
@@ -255,11 +317,20 @@ private:
     float _nHintDelay = -1.0f;
     RoutineHandle _routineHint;
     RoutineHandle _routineCheckState;
+    RoutineHandle _routineReleaseCheck;
     std::vector<int32_t> _listHintCandidate;
     bool _bHintTimerStarted = false;
     bool _bExistPartitionTile = false;
     bool _bShowShuffle = false;
     std::unordered_map<int32_t, HiddenObject> _hiddenObjects;
+    // Specials and combinations.
+    std::vector<Block*> _listSameBlocks;
+    int32_t _nExplodeColorCombineCurrentCount = 0;
+    int32_t _nExplodeColorCombineTotalCount = 0;
+    int32_t _nExplodeRangeXLineCount = 0;
+    int32_t _nExplodeLineXLineCount = 0;
+    int32_t _nColorXColorWaveCount = 0;  // wave cells marked and not yet popped
+    int32_t _nShakeCount = 0;            // colour effects running with the shake
 };
 
 }  // namespace mw

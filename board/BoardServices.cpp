@@ -1,5 +1,7 @@
 #include "board/BoardServices.h"
 
+#include "board/special/SpecialEffects.h"
+
 namespace mw {
 
 E_MapData IBoardGoals::GetMapDataForClearCondition(E_MapData code) {
@@ -96,6 +98,8 @@ BoardServices BoardServices::WithDefaults() const {
     if (!out.itemBar) out.itemBar = &itemBarQuiet;
     if (!out.effects) out.effects = &effectsQuiet;
     if (!out.level) out.level = &levelQuiet;
+    if (!out.special) out.special = QuietSpecialEffects();
+    if (!out.outcome) out.outcome = QuietOutcome();
     return out;
 }
 

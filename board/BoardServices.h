@@ -15,6 +15,8 @@ namespace mw {
 
 class Block;
 class Transform;
+class IBoardSpecialEffects;
+class IBoardOutcome;
 
 // The goal panel (the level's ClearCondition).
 class IBoardGoals {
@@ -138,6 +140,9 @@ struct BoardServices {
     IBoardItemBar* itemBar = nullptr;
     IBoardEffects* effects = nullptr;
     IBoardLevel* level = nullptr;
+    // The special animations and the colour shake, and the failure routines of a board without moves.
+    IBoardSpecialEffects* special = nullptr;
+    IBoardOutcome* outcome = nullptr;
 
     // The same set with every unset service replaced by the quiet one.
     BoardServices WithDefaults() const;

@@ -268,6 +268,12 @@ void Board::ManageBlockExplode(Block* block, bool bOn) {
         if (it == _listReserveExplodeBlock.end()) _listReserveExplodeBlock.push_back(block);
     } else if (it != _listReserveExplodeBlock.end()) {
         _listReserveExplodeBlock.erase(it);
+        // A sweep without completion may end with its last claimed block: with no effect or fall left
+        // to run the rest check, it runs once the hit that released the block is over.
+        if (_listReserveExplodeBlock.empty() && _listNowSpecialEffect.empty() && _listNowMovingBlock.empty() &&
+            !_routineReleaseCheck.running() && gameObject() && gameObject()->activeInHierarchy()) {
+            _routineReleaseCheck = StartRoutine(CheckAfterReleaseRoutine());
+        }
     }
 }
 
@@ -278,6 +284,12 @@ void Board::ManageBlockFall(Block* block, bool bOn) {
         return;
     }
     if (it != _listNowMovingBlock.end()) _listNowMovingBlock.erase(it);
+    CheckCompleteAllState();
+}
+
+Routine Board::CheckAfterReleaseRoutine() {
+    co_await WaitForNextFrame{};
+    _routineReleaseCheck.reset();
     CheckCompleteAllState();
 }
 
