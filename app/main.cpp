@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/GameApp.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/runner/HeadlessRunner.h"
@@ -22,7 +23,6 @@ struct Options {
     bool headless = false;
     long frames = -1;  // < 0: until quit
     std::optional<double> fixedDelta;
-    // Accepted now; their subsystems read them.
     std::string dataDir, settings, script, dump, screenshotDir;
 };
 
@@ -86,11 +86,6 @@ bool Parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-void RegisterScenes() {
-    // The main scene; its root and the start-up chain are built by the shell.
-    mw::SceneManager::Register("Container", [](mw::Scene&) {});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +93,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) return 2;
 
     mw::Engine engine;
-    RegisterScenes();
-    mw::SceneManager::LoadScene("Container");
+    mw::GameApp game({options.headless, options.dataDir, options.settings, ""});
+    if (!game.Start(engine)) return 1;
 
     mw::runner::PresentationOptions presentation;
     presentation.window = !options.headless;

@@ -1,0 +1,152 @@
+// The builders of the main scene "Container" and of the restart scene "Reconnect".
+//
+// Container
+//   MainCamera, UICamera            the world and interface cameras, each fitted by DynamicScreen
+//   PellmoorDK                      the SDK object (routine host, data preparation, disk-full message)
+//   ContainerBindingList            destroyed by the restart before the scene switch
+//   AttributionReceiver             receives the install attribution's callbacks
+//   TimerFocus, ...                 objects of the services that live in the scene
+//   StandInCalls                    what the stand-ins were asked (a label outside the canvas: not drawn)
+//   Canvas                          the interface, drawn by the UI camera
+//     InGameBackground, Scenes (Game, Lobby), InitScreen, Popups (MessageBox), LetterBox
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "online/standin/StoragePermissionCheck.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "shell/MainThreadQueue.h"
+#include "shell/app/AppBuilderInfo.h"
+#include "shell/app/Container.h"
+#include "shell/app/DynamicScreen.h"
+#include "shell/app/InitScreen.h"
+#include "shell/app/PellmoorDK.h"
+#include "shell/app/Reconnect.h"
+#include "shell/services/StandIns.h"
+#include "shell/util/UiParts.h"
+#include "shell/util/Utility.h"
+
+namespace mw {
+
+namespace {
+
+// Keeps the label in step with the trace, one line per call.
+class CallTraceLabel : public Component {
+public:
+    std::shared_ptr<services::CallTrace> trace;
+
+protected:
+    void LateUpdate() override {
+        if (!trace) return;
+        std::vector<std::string> calls = trace->calls();
+        if (calls.size() == shown_) return;
+        shown_ = calls.size();
+        std::string text;
+        for (const std::string& c : calls) text += c + "\n";
+        if (auto* label = GetComponent<ui::Text>()) label->SetText(text);
+    }
+
+private:
+    std::size_t shown_ = static_cast<std::size_t>(-1);
+};
+
+render::Camera* MakeCamera(GameObject* parent, const std::string& name, float depth, uint32_t mask) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* camera = go->AddComponent<render::Camera>();
+    camera->SetDepth(depth);
+    camera->SetCullingMask(mask);
+    go->AddComponent<DynamicScreen>();
+    return camera;
+}
+
+GameObject* MakeTitle(GameObject* parent, const std::string& name, const std::string& sprite) {
+    ui::Image* art = uiparts::Panel(parent, name, {560, 260}, {0, 300}, render::Color::White());
+    art->SetSprite(sprite);
+    uiparts::Label(art->gameObject(), "Name", std::string(AppBuilderInfo::appNameList[0]), 72, {560, 260});
+    return art->gameObject();
+}
+
+InitScreen* MakeInitScreen(GameObject* canvas) {
+    GameObject* go = uiparts::FullRect(canvas, "InitScreen");
+    go->AddComponent<ui::Image>()->SetColor({0.99f, 0.93f, 0.8f, 1});
+    auto* screen = go->AddComponent<InitScreen>();
+    screen->goKorea = MakeTitle(go, "TitleKorea", "title_ko");
+    screen->goEnglish = MakeTitle(go, "TitleEnglish", "title_en");
+    screen->goJapan = MakeTitle(go, "TitleJapan", "title_ja");
+    screen->textLoading = uiparts::Label(go, "TextLoading", "", 32, {640, 80}, {0, -480});
+    return screen;
+}
+
+GameObject* MakeLetterBox(GameObject* canvas) {
+    GameObject* box = uiparts::FullRect(canvas, "LetterBox");
+    for (const char* side : {"Top", "Bottom"}) {
+        ui::Image* bar = uiparts::Panel(box, side, {0, 120}, {}, render::Color::Black());
+        ui::RectTransform* rt = ui::RectOf(bar->gameObject());
+        const float y = std::string(side) == "Top" ? 1.0f : 0.0f;
+        rt->SetAnchors({0, y}, {1, y});
+        rt->SetPivot({0.5f, y});
+        rt->SetAnchoredPosition({0, 0});
+        rt->SetSizeDelta({0, 120});
+        bar->SetRaycastTarget(false);
+    }
+    return box;
+}
+
+void BuildContainer(const std::shared_ptr<services::CallTrace>& trace) {
+    MainThreadQueue::Instance();  // made by the first build; it survives every later load
+
+    GameObject* root = GameObject::Create(Container::kSceneName);
+    auto* container = root->AddComponent<Container>();
+    container->androidPermission = root->AddComponent<StoragePermissionCheck>();
+
+    const int ui = render::LayerMask::kUI;
+    render::Camera* mainCamera = MakeCamera(root, "MainCamera", 0, render::LayerMask::kEverything & ~(1u << ui));
+    mainCamera->SetMain(true);
+    render::Camera* uiCamera = MakeCamera(root, "UICamera", 1, 1u << ui);
+    uiCamera->SetClearFlags(render::Camera::Clear::Nothing);
+    container->mainCamera = mainCamera;
+    container->uiCamera = uiCamera;
+
+    GameObject::Create("PellmoorDK", root)->AddComponent<PellmoorDK>();
+    container->goContainerBindingList = GameObject::Create("ContainerBindingList", root);
+    GameObject::Create(container->attributionReceiverName, root);
+    if (trace) {
+        GameObject* calls = GameObject::Create("StandInCalls", root);
+        calls->AddComponent<ui::Text>()->SetRaycastTarget(false);
+        calls->AddComponent<CallTraceLabel>()->trace = trace;
+    }
+
+    GameObject* canvasObject = GameObject::Create("Canvas", root);
+    canvasObject->SetLayer(ui);
+    auto* canvas = canvasObject->AddComponent<ui::Canvas>();
+    canvas->SetRenderMode(ui::Canvas::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(uiCamera);
+
+    ui::Image* background = uiparts::Panel(canvasObject, "InGameBackground", {0, 0}, {}, {0.4f, 0.6f, 0.5f, 1});
+    ui::RectOf(background->gameObject())->SetAnchors({0, 0}, {1, 1});
+    container->goInGameBackground = background->gameObject();
+    GameObject* sceneRoots = uiparts::FullRect(canvasObject, "Scenes");
+    container->initScreen = MakeInitScreen(canvasObject);
+    GameObject* popups = uiparts::FullRect(canvasObject, "Popups");
+    container->goLetterBox = MakeLetterBox(canvasObject);
+
+    services::SceneParts parts{root, canvasObject, sceneRoots, popups};
+    services::StartupServices::Get().ForEach([&](services::Service& s) { s.PlaceInScene(parts); });
+    Utility::SetLayerObjAndChild(canvasObject, ui);
+}
+
+}  // namespace
+
+void RegisterGameScenes(std::shared_ptr<services::CallTrace> trace) {
+    SceneManager::Register(Container::kSceneName, [trace](Scene&) { BuildContainer(trace); });
+    SceneManager::Register(Container::kRestartSceneName,
+                           [](Scene&) { GameObject::Create(Container::kRestartSceneName)->AddComponent<Reconnect>(); });
+}
+
+}  // namespace mw

@@ -1,0 +1,58 @@
+#pragma once
+// The game's start: settings, folders, the device's identity, the platform stand-ins, the services the
+// start-up chain reaches, and the two scenes ("Container" and the restart scene "Reconnect"). main()
+// makes one, calls Start once the engine exists, and keeps it until the loop has ended.
+#include <memory>
+#include <string>
+
+#include "platform/sdk/StandIns.h"
+#include "platform/settings/Settings.h"
+#include "shell/services/StandIns.h"
+
+namespace mw {
+
+class Engine;
+class FirebaseForQT;
+class PlatformManager;
+class GameServerStandIn;
+
+struct GameAppOptions {
+    bool headless = false;
+    std::string dataDir;       // overrides the settings' data folder when set
+    std::string settingsPath;  // empty: the compiled-in defaults
+    std::string programFolder;  // empty: the running program's folder
+};
+
+class GameApp {
+public:
+    explicit GameApp(GameAppOptions options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // False (logged) when the settings do not load or the data folder cannot be made.
+    bool Start(Engine& engine);
+
+    const Settings& settings() const { return settings_; }
+    const std::shared_ptr<services::CallTrace>& trace() const { return trace_; }
+    FirebaseForQT* firebase() const { return firebase_.get(); }
+    sdk::DeviceStandIns& devices() { return devices_; }
+
+private:
+    services::StartupServices MakeServices();
+
+    GameAppOptions options_;
+    Settings settings_;
+    std::shared_ptr<services::CallTrace> trace_ = std::make_shared<services::CallTrace>();
+    sdk::DeviceStandIns devices_;
+    std::shared_ptr<FirebaseForQT> firebase_;
+    std::shared_ptr<PlatformManager> platform_;
+    std::shared_ptr<GameServerStandIn> server_;
+    bool started_ = false;
+};
+
+// Registers the builders of "Container" and "Reconnect" (the trace, when given, shows in the main scene
+// as the label "StandInCalls").
+void RegisterGameScenes(std::shared_ptr<services::CallTrace> trace = nullptr);
+
+}  // namespace mw

@@ -1,0 +1,37 @@
+#pragma once
+// The interface framework behind the start-up chain's service interfaces: the display language and
+// fonts, the common message box, the popup registry and the input cover. Until the game data's string
+// table is wired, the labels read the texts of the tables' slot (ServicesTextSource).
+#include "shell/services/StandIns.h"
+#include "ui/localization/TextSource.h"
+
+namespace mw::app {
+
+class UiLocalization : public services::Localization, public services::StandIn {
+public:
+    using StandIn::StandIn;
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void Initialize() override;
+    void SetFont() override;
+    int32_t GetCurrentLanguage() override;
+};
+
+class UiPopups : public services::MessageBoxes, public services::Popups, public services::StandIn {
+public:
+    using StandIn::StandIn;
+    void PlaceInScene(const services::SceneParts& parts) override;
+    // The common box, small, with one OK or with Cancel and OK.
+    void Show(services::MessageBoxRequest request) override;
+    bool DispatchBackKey() override;
+    void HideAll() override;
+    bool IsCoverShown() override;
+};
+
+// The string table as the StartupServices' tables slot answers it.
+class ServicesTextSource : public TextSource {
+public:
+    bool IsLoaded() const override;
+    std::optional<std::string> GetLocalString(int32_t id, int32_t language) const override;
+};
+
+}  // namespace mw::app

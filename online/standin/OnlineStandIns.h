@@ -1,0 +1,87 @@
+#pragma once
+// The online stand-ins behind the start-up chain's service interfaces. app/ puts these in the
+// StartupServices slots; the real online services replace them one slot at a time.
+#include <memory>
+#include <string>
+
+#include "online/standin/FirebaseForQT.h"
+#include "online/standin/PlatformManager.h"
+#include "platform/sdk/Dispatch.h"
+#include "shell/services/StandIns.h"
+
+namespace mw::online {
+
+// The analytics service on FirebaseForQT; the completion of its start comes through the main-thread
+// queue, posted from the check's thread.
+class FirebaseAnalytics : public services::Analytics, public services::StandIn {
+public:
+    FirebaseAnalytics(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<FirebaseForQT> firebase)
+        : StandIn(std::move(trace)), firebase_(std::move(firebase)) {}
+    void Initialize(services::Action onComplete) override;
+    void SetUserId(const std::string& id) override;
+    void SetZone() override;
+    void SetUserProperty(const std::string& name, const std::string& value) override;
+
+private:
+    std::shared_ptr<FirebaseForQT> firebase_;
+};
+
+// The start-of-play events of the analytics hub, written as analytics events.
+class AnalyticsAppEvents : public services::AppEvents, public services::StandIn {
+public:
+    AnalyticsAppEvents(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<FirebaseForQT> firebase)
+        : StandIn(std::move(trace)), firebase_(std::move(firebase)) {}
+    void init() override;
+    void SetSessionStartedAs(bool focus) override;
+    void FirstSessionTimeFunnel() override;
+    void PlayTime() override;
+    void DailyPlayerStatus() override;
+    void SessionStart() override;
+
+private:
+    void Event(const std::string& name, const std::map<std::string, std::string>& parameters = {});
+    std::shared_ptr<FirebaseForQT> firebase_;
+    bool initialised_ = false;
+};
+
+// The install attribution: records its start (never the developer key); throws when the settings say so.
+class StandInAttributionService : public services::Attribution, public services::StandIn {
+public:
+    StandInAttributionService(std::shared_ptr<services::CallTrace> trace, bool throws)
+        : StandIn(std::move(trace)), throws_(throws) {}
+    void Start(const services::AttributionSetup& setup) override;
+
+private:
+    bool throws_;
+};
+
+class PlatformSocialLogin : public services::SocialLogin, public services::StandIn {
+public:
+    PlatformSocialLogin(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<PlatformManager> platform)
+        : StandIn(std::move(trace)), platform_(std::move(platform)) {}
+    void Initialize(services::Action onSuccess, services::Action onFail) override;
+
+private:
+    std::shared_ptr<PlatformManager> platform_;
+};
+
+// The game server's client: NetworkManager::Instance() at each call, so a restart's new client is used.
+class NetworkGameServer : public services::GameServer, public services::StandIn {
+public:
+    using StandIn::StandIn;
+    void Config(services::Action onSuccess, services::Action onFail) override;
+    void Verify(services::Action onSuccess, services::Action onFail) override;
+    void User(services::Action onSuccess, services::Action onFail) override;
+};
+
+class LocalPushService : public services::LocalPush, public services::StandIn {
+public:
+    using StandIn::StandIn;
+    void CancelLocalPushNotification(int32_t id) override;
+};
+
+// A dispatcher onto the main-thread queue; call it on the main thread or from a thread that the main
+// thread started after the queue existed.
+sdk::Dispatcher MainThreadDispatcher();
+
+}  // namespace mw::online

@@ -1,0 +1,46 @@
+#include "shell/log/Debug.h"
+
+#include <memory>
+#include <mutex>
+
+#include "platform/core/Log.h"
+
+namespace mw {
+
+namespace {
+
+std::mutex& SinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<Debug::Breadcrumbs>& SinkSlot() {
+    static auto* slot = new std::shared_ptr<Debug::Breadcrumbs>();  // outlives static destruction
+    return *slot;
+}
+
+}  // namespace
+
+Debug::Breadcrumbs Debug::SetBreadcrumbs(Breadcrumbs sink) {
+    std::lock_guard lock(SinkMutex());
+    std::shared_ptr<Breadcrumbs> old = std::move(SinkSlot());
+    if (sink) SinkSlot() = std::make_shared<Breadcrumbs>(std::move(sink));
+    return old ? *old : Breadcrumbs{};
+}
+
+void Debug::RecordCustomException(std::string_view text) {
+    std::shared_ptr<Breadcrumbs> sink;
+    {
+        std::lock_guard lock(SinkMutex());
+        sink = SinkSlot();
+    }
+    // Called outside the lock: the crash reporter may log on its own.
+    if (sink && *sink) (*sink)("RecordCustomException::" + std::string(text));
+}
+
+void Debug::LogErrorText(std::string_view text) {
+    RecordCustomException(text);
+    log::Error(text);
+}
+
+}  // namespace mw

@@ -1,0 +1,330 @@
+#pragma once
+// What the start-up chain, the back key, the focus handler and the restart need of the rest of the game,
+// each as a narrow interface named after the caller's need. app/ fills StartupServices with the real
+// parts where they stand and with stand-ins elsewhere; swapping one for the other is one line there.
+//
+// All of it runs on the main thread. A service that answers later answers on the main thread (a later
+// frame); callers capture weak handles in what they pass, since the main scene may be gone by then.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace mw {
+class GameObject;
+namespace sdk {
+class NativeDialog;
+}
+namespace device {
+class AdvertisingIdSource;
+class LinkOpener;
+}  // namespace device
+}  // namespace mw
+
+namespace mw::services {
+
+using Action = std::function<void()>;
+
+// The objects of the main scene that a part living in that scene hangs its own objects under.
+struct SceneParts {
+    GameObject* root = nullptr;        // the container's object
+    GameObject* uiCanvas = nullptr;    // the interface canvas
+    GameObject* sceneRoots = nullptr;  // under the canvas, below the start screen: the level scene, the lobby
+    GameObject* popupLayer = nullptr;  // under the canvas, above the start screen: popups, the input cover
+};
+
+class Service {
+public:
+    virtual ~Service() = default;
+    // Called once each time the main scene is built (at start and after each restart).
+    virtual void PlaceInScene(const SceneParts&) {}
+};
+
+// ---- the shell's own stores, timers and sound ----
+// The two per-device record stores (data and outgoing requests).
+class RecordStores : public virtual Service {
+public:
+    virtual void SetUID(const std::string& uid) = 0;
+    virtual void Reset() = 0;
+};
+// The stored preferences under the owner id.
+class StoredPreferences : public virtual Service {
+public:
+    virtual void SetUID(const std::string& uid) = 0;
+    virtual void Reset() = 0;
+    virtual int32_t GetInt(const std::string& key, int32_t defaultValue) = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+};
+class Timers : public virtual Service {
+public:
+    virtual void SetInterval(float seconds) = 0;
+    // The timers' focus event; the id unsubscribes.
+    virtual int SubscribeApplication(std::function<void(bool focus)> handler) = 0;
+    virtual void UnsubscribeApplication(int id) = 0;
+};
+class Sound : public virtual Service {
+public:
+    virtual void SetMuteBGM(bool mute) = 0;
+    virtual void SetMuteJingle(bool mute) = 0;
+    virtual void SetMuteSFX(bool mute) = 0;
+    virtual void StopBGM() = 0;
+};
+
+// ---- interface framework ----
+class Localization : public virtual Service {
+public:
+    virtual void Initialize() = 0;
+    virtual void SetFont() = 0;
+    // The display language as a system-language number (Korean 23, Japanese 22, English 10).
+    virtual int32_t GetCurrentLanguage() = 0;
+};
+
+// The common message box, as the chain uses it.
+struct MessageBoxRequest {
+    enum class Size { SMALL = 0, LARGE = 1 };
+    enum class Buttons { OK = 1, CANCEL_OK = 3 };
+    int32_t stringId = 0;  // string-table row of the text
+    Size size = Size::SMALL;
+    Buttons buttons = Buttons::OK;
+    Action onOk;      // the right (or only) button
+    Action onCancel;  // the left button
+    Action onClose;   // the close button and the back key
+};
+class MessageBoxes : public virtual Service {
+public:
+    virtual void Show(MessageBoxRequest request) = 0;
+};
+
+class Popups : public virtual Service {
+public:
+    // The top-most open popup takes the back key (running its own handling only when it accepts the
+    // key); false when no popup is open.
+    virtual bool DispatchBackKey() = 0;
+    // Every open popup closes at once, without its animation.
+    virtual void HideAll() = 0;
+    // The full-screen input cover shows.
+    virtual bool IsCoverShown() = 0;
+};
+
+class SignInPanel : public virtual Service {
+public:
+    // Shows the panel inside the start screen; onStart runs when the player starts from it.
+    virtual void Show(Action onStart) = 0;
+};
+
+// ---- game data ----
+class BuildConfig : public virtual Service {
+public:
+    virtual float fixedDeltaTime() = 0;
+    virtual std::string GAME_SERVER_URL() = 0;
+    virtual void SetGameServerURL(const std::string& url) = 0;
+    virtual int32_t DOWNLOAD_RESOURCE_FOOD_INDEX() = 0;
+};
+
+class Tables : public virtual Service {
+public:
+    virtual void LoadAllData(Action onLoaded) = 0;
+    virtual bool isLoaded() = 0;
+    // A value of the config table.
+    virtual int32_t ConfigValue(int32_t row) = 0;
+    // A string-table row in the display language; nothing for a missing row.
+    virtual std::optional<std::string> LocalString(int32_t row) = 0;
+};
+
+class ContentBundles : public virtual Service {
+public:
+    virtual void Initialize(Action onReady) = 0;
+    // Every bundle of both loaders, with what was loaded from them.
+    virtual void UnloadAll() = 0;
+    // The on-demand art's patch check; exactly one of the two runs, possibly within the call.
+    virtual void CheckPatch(Action onComplete, std::function<void(int32_t reason)> onFail) = 0;
+    virtual bool IsDownloadedContentBundle(const std::string& bundleName) = 0;
+};
+
+// The player's state as the chain reads it.
+class Player : public virtual Service {
+public:
+    virtual void Initialize() = 0;
+    virtual int32_t clearedLevel() = 0;
+    // 0 no update, 1 forced, 2 offered (set by the server's config reply).
+    virtual int8_t force_update() = 0;
+    virtual void SetAdvertisingId(const std::string& id) = 0;
+    // The dish index of the current level, and of a given level.
+    virtual int32_t GetCurrentLevelIndex() = 0;
+    virtual int32_t GetLevelIndex(int32_t level) = 0;
+    // The art bundle of a dish ("Intro_041" for index 40).
+    virtual std::string GetFoodDownloadResource(int32_t dishIndex) = 0;
+};
+
+class Lives : public virtual Service {
+public:
+    virtual void SetGoalTime() = 0;
+    virtual void StartTimer(int32_t seconds) = 0;
+};
+
+// The away-time coin clock.
+class AwayCoins : public virtual Service {
+public:
+    virtual void Save() = 0;
+    virtual void Load() = 0;
+};
+
+// ---- level scene and board ----
+class LevelScene : public virtual Service {
+public:
+    virtual void Hide() = 0;
+    virtual bool IsShow() = 0;
+    // The board's buttons are on.
+    virtual bool buttonEnabled() = 0;
+    // The level's option button.
+    virtual void OnClickOption() = 0;
+    virtual void LeaveGame(bool a, bool b, bool initialise) = 0;
+    // Objects lifted above the popup dim go back.
+    virtual void UnregistAllHighlights() = 0;
+};
+
+class Tutorials : public virtual Service {
+public:
+    // The tutorial overlay is registered and shows (never creates it).
+    virtual bool IsShow() = 0;
+    virtual void CheckDecoTutorial() = 0;
+};
+
+// ---- lobby ----
+class Lobby : public virtual Service {
+public:
+    // The lobby singleton is registered (never creates it).
+    virtual bool IsRegistered() = 0;
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+    virtual bool IsShow() = 0;
+    virtual void ChangeViewInitialize() = 0;
+    virtual void ShowPrologue(Action onComplete) = 0;
+    virtual void SetNewIcons() = 0;
+    virtual void SetEventButtons(bool open) = 0;
+    // The dish cut-scene player exists and shows.
+    virtual bool IsFoodIntroShown() = 0;
+    // The download popup for every dish's art; onHide runs when it closes.
+    virtual void ShowDownloadPopup(Action onHide) = 0;
+};
+
+class Notices : public virtual Service {
+public:
+    virtual void ShowBySequence(Action onComplete) = 0;
+};
+
+// ---- online services ----
+class Analytics : public virtual Service {
+public:
+    // The completion comes on a later frame, whatever the dependency check reports.
+    virtual void Initialize(Action onComplete) = 0;
+    virtual void SetUserId(const std::string& id) = 0;
+    virtual void SetZone() = 0;
+    virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
+};
+
+struct AttributionSetup {
+    std::string developerKey;  // secret: never logged
+    std::string appId;
+    std::string receiverObjectName;
+    std::string customerUserId;
+};
+class Attribution : public virtual Service {
+public:
+    // May throw; the chain swallows it.
+    virtual void Start(const AttributionSetup& setup) = 0;
+};
+
+class AppEvents : public virtual Service {
+public:
+    virtual void init() = 0;
+    virtual void SetSessionStartedAs(bool focus) = 0;
+    virtual void FirstSessionTimeFunnel() = 0;
+    virtual void PlayTime() = 0;
+    virtual void DailyPlayerStatus() = 0;
+    virtual void SessionStart() = 0;
+};
+
+class SocialLogin : public virtual Service {
+public:
+    // Starts the social login's SDK; one of the two runs on a later frame.
+    virtual void Initialize(Action onSuccess, Action onFail) = 0;
+};
+
+class GameServer : public virtual Service {
+public:
+    virtual void Config(Action onSuccess, Action onFail) = 0;
+    virtual void Verify(Action onSuccess, Action onFail) = 0;
+    virtual void User(Action onSuccess, Action onFail) = 0;
+};
+
+class Adverts : public virtual Service {
+public:
+    virtual void Initialize(Action onReady) = 0;
+};
+
+class LocalPush : public virtual Service {
+public:
+    virtual void CancelLocalPushNotification(int32_t id) = 0;
+};
+
+class Purchases : public virtual Service {
+public:
+    virtual void Clear() = 0;
+};
+
+// ---- restart ----
+class PlainSingletons : public virtual Service {
+public:
+    // Replaces the plain singletons that hold per-player or per-run data, in their fixed order.
+    virtual void NewInstances() = 0;
+};
+
+struct StartupServices {
+    std::shared_ptr<RecordStores> recordStores;
+    std::shared_ptr<StoredPreferences> preferences;
+    std::shared_ptr<Timers> timers;
+    std::shared_ptr<Sound> sound;
+    std::shared_ptr<Localization> localization;
+    std::shared_ptr<MessageBoxes> messageBoxes;
+    std::shared_ptr<Popups> popups;
+    std::shared_ptr<SignInPanel> signInPanel;
+    std::shared_ptr<BuildConfig> buildConfig;
+    std::shared_ptr<Tables> tables;
+    std::shared_ptr<ContentBundles> contentBundles;
+    std::shared_ptr<Player> player;
+    std::shared_ptr<Lives> lives;
+    std::shared_ptr<AwayCoins> awayCoins;
+    std::shared_ptr<LevelScene> levelScene;
+    std::shared_ptr<Tutorials> tutorials;
+    std::shared_ptr<Lobby> lobby;
+    std::shared_ptr<Notices> notices;
+    std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<Attribution> attribution;
+    std::shared_ptr<AppEvents> appEvents;
+    std::shared_ptr<SocialLogin> socialLogin;
+    std::shared_ptr<GameServer> gameServer;
+    std::shared_ptr<Adverts> adverts;
+    std::shared_ptr<LocalPush> localPush;
+    std::shared_ptr<Purchases> purchases;
+    std::shared_ptr<PlainSingletons> plainSingletons;
+
+    // Platform services (owned by whoever set them up; they outlive the scenes).
+    sdk::NativeDialog* nativeDialog = nullptr;
+    device::AdvertisingIdSource* advertisingId = nullptr;
+    device::LinkOpener* links = nullptr;
+    Action quit;  // quits the app
+
+    // Each distinct service once, in slot order.
+    void ForEach(const std::function<void(Service&)>& fn) const;
+    // Every slot filled (the chain relies on it).
+    bool complete() const;
+
+    // The process's set; starts as the stand-ins (StandIns.h). mw::ResetStaticState() puts it back.
+    static StartupServices& Get();
+    static void Set(StartupServices services);
+};
+
+}  // namespace mw::services

@@ -1,0 +1,143 @@
+// The wired game in one process: start-up to the lobby over the app's own services, and the restart
+// replacing the named plain singletons while keeping the others.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameApp.h"
+#include "board/map/TileSetManager.h"
+#include "online/standin/FirebaseForQT.h"
+#include "online/standin/LocalPushManager.h"
+#include "online/standin/NetworkManager.h"
+#include "shell/app/Container.h"
+#include "shell/prefs/PrefsManager.h"
+#include "shell/records/LocalDataManager.h"
+#include "shell/records/LocalPacketManager.h"
+#include "shell/services/StandIns.h"
+#include "ui/popup/PopupCommon.h"
+#include "ui/popup/PopupManager.h"
+#include "ui/dialog/DialogManager.h"
+#include "ui/localization/LocalizationManager.h"
+#include "support/EngineHarness.h"
+
+namespace mw::test {
+namespace {
+
+class GameAppTest : public EngineTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("mw-app-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        GameAppOptions o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.programFolder = dir.string();
+        app = std::make_unique<GameApp>(o);
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+    bool Start() { return app->Start(harness.engine()); }
+    ::testing::AssertionResult StepToLobby(int frames = 60) {
+        if (harness.StepUntil([] { return Container::TryGet() && Container::TryGet()->startupComplete(); }, frames))
+            return ::testing::AssertionSuccess();
+        std::string calls;
+        for (const std::string& c : app->trace()->calls()) calls += "\n  " + c;
+        for (const log::Entry& e : harness.logEntries())
+            if (e.level == log::Level::Error) calls += "\n  error: " + e.text;
+        return ::testing::AssertionFailure() << "start-up did not end; calls so far:" << calls;
+    }
+    int ContainerScenes() const {
+        int n = 0;
+        for (std::size_t i = 0; i < SceneManager::sceneCount(); ++i)
+            if (SceneManager::GetSceneAt(i)->name() == Container::kSceneName) ++n;
+        return n;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<GameApp> app;
+};
+
+TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    // The stores and preferences took the device id; the advertising id went to the preferences file.
+    const std::string uid = LocalDataManager::Instance()->uid();
+    EXPECT_FALSE(uid.empty());
+    EXPECT_TRUE(LocalPacketManager::Instance()->isReady());
+    EXPECT_EQ(PrefsManager::GetString("ad_id", "0"), app->settings().sdk.advertisingId);
+    // The analytics file has the user id, the zone and the session's start, in that order.
+    std::ifstream in(dir / FirebaseForQT::kFileName);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto userId = text.find("\"user_id\"");
+    const auto zone = text.find("\"zone\"");
+    const auto session = text.find("\"SessionStart\"");
+    ASSERT_NE(userId, std::string::npos);
+    EXPECT_LT(userId, zone);
+    EXPECT_LT(zone, session);
+    EXPECT_EQ(harness.errorCount(), 0u);
+}
+
+TEST_F(GameAppTest, RestartReplacesTheNamedSingletonsAndKeepsTheOthers) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    const std::shared_ptr<NetworkManager> network = NetworkManager::Instance();
+    const std::shared_ptr<LocalizationManager> localization = LocalizationManager::Instance();
+    const std::shared_ptr<DialogManager> dialogs = DialogManager::Instance();
+    const std::shared_ptr<TileSetManager> tileSets = TileSetManager::Instance();
+    const std::shared_ptr<services::Player> player = services::StartupServices::Get().player;
+    const std::shared_ptr<LocalPushManager> push = LocalPushManager::Instance();
+    const std::shared_ptr<LocalDataManager> records = LocalDataManager::Instance();
+    const std::shared_ptr<LocalPacketManager> packets = LocalPacketManager::Instance();
+    const std::string uid = records->uid();
+    Ref<Container> before(Container::TryGet());
+
+    before->Reconnect();
+    harness.Step(3);
+    // Torn down: the stores have no owner until the new start-up gives it again.
+    EXPECT_FALSE(records->isReady());
+    EXPECT_EQ(PrefsManager::GetKeyByUID("coin"), "_coin");
+    ASSERT_TRUE(harness.StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }, 60));
+
+    EXPECT_NE(NetworkManager::Instance(), network);
+    EXPECT_NE(LocalizationManager::Instance(), localization);
+    EXPECT_NE(DialogManager::Instance(), dialogs);
+    EXPECT_NE(TileSetManager::Instance(), tileSets);
+    EXPECT_NE(services::StartupServices::Get().player, player);
+    EXPECT_EQ(LocalPushManager::Instance(), push);
+    EXPECT_EQ(LocalDataManager::Instance(), records);
+    EXPECT_EQ(LocalPacketManager::Instance(), packets);
+    EXPECT_EQ(records->uid(), uid);
+    EXPECT_EQ(ContainerScenes(), 1);
+    EXPECT_EQ(SceneManager::GetSceneByName(Container::kRestartSceneName), nullptr);
+    // The start-up notices do not show again: the analytics hub starts once per process.
+    EXPECT_EQ(app->trace()->Count("AppEvents.init"), 1);
+    EXPECT_EQ(app->trace()->Count("Lobby.SetEventButtons(true)"), 2);
+}
+
+TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
+    std::ofstream(dir / GameServerStandIn::kScriptFileName) << R"({"errors": [{"packet": "USER", "code": 1004}]})";
+    ASSERT_TRUE(Start());
+    auto open = [] {
+        PopupManager* popups = PopupManager::TryGet();
+        return popups && popups->IsShow(E_Resource::PopupCommon);
+    };
+    ASSERT_TRUE(harness.StepUntil(open, 60));
+    PopupCommon* box = PopupManager::TryGet()->Find<PopupCommon>(E_Resource::PopupCommon);
+    EXPECT_EQ(box->message(), "Your account data has changed. The game will restart.");
+    // The failure goes on as the chain does: the lobby is entered behind the message.
+    ASSERT_TRUE(StepToLobby());
+    Ref<Container> before(Container::TryGet());
+    box->OnOneButton();
+    ASSERT_TRUE(harness.StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }, 60));
+    EXPECT_EQ(app->trace()->Count("PlainSingletons.NewInstances"), 1);
+    EXPECT_FALSE(open());  // the server answered the error once
+    EXPECT_EQ(ContainerScenes(), 1);
+}
+
+}  // namespace
+}  // namespace mw::test

@@ -1,0 +1,327 @@
+// mirthwell run headless with a script: the start-up chain to the lobby, the social-login retry, and the
+// restart through "Reconnect", read back from the scene dumps, the stand-ins' call list and the
+// analytics file.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+fs::path BinaryDir() {
+    if (const char* s = std::getenv("MW_BINARY_DIR")) return s;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::exists(p / "CMakeCache.txt", ec)) return p;
+    return ".";
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the game in its own data folder.
+class GameRun {
+public:
+    GameRun() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("mw-run-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    ~GameRun() {
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
+    }
+
+    fs::path File(const std::string& name) const { return dir_ / name; }
+    fs::path DataFile(const std::string& name) const { return dir_ / "data" / name; }
+    void Write(const fs::path& p, const std::string& text) const { std::ofstream(p) << text; }
+
+    // Runs mirthwell --headless with the script; returns its exit code (stderr kept in log()).
+    int Start(const std::string& script, const std::string& settings = "") {
+        Write(File("script.txt"), script);
+        std::vector<std::string> args{(BinaryDir() / "app/mirthwell").string(), "--headless", "--fixed-dt", "0.0166667",
+                                      "--data-dir", (dir_ / "data").string(), "--script", File("script.txt").string()};
+        if (!settings.empty()) {
+            Write(File("settings.json"), settings);
+            args.push_back("--settings");
+            args.push_back(File("settings.json").string());
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = File("stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log() const { return ReadAll(File("stderr.txt")); }
+    Json Dump(const std::string& name) const { return Json::parse(ReadAll(File(name))); }
+    std::string DumpPath(const std::string& name) const { return File(name).string(); }
+
+private:
+    fs::path dir_;
+};
+
+// The named objects along a path of names below the main scene's root, or null.
+const Json* FindIn(const Json& object, const std::string& name) {
+    if (object["name"] == name) return &object;
+    for (const Json& c : object["children"])
+        if (const Json* r = FindIn(c, name)) return r;
+    return nullptr;
+}
+
+std::vector<std::string> SceneNames(const Json& dump) {
+    std::vector<std::string> names;
+    for (const Json& s : dump["scenes"]) names.push_back(s["name"]);
+    return names;
+}
+
+const Json* ContainerRoot(const Json& dump) {
+    for (const Json& s : dump["scenes"])
+        if (s["name"] == "Container")
+            for (const Json& o : s["objects"])
+                if (o["name"] == "Container") return &o;
+    return nullptr;
+}
+
+const Json* Find(const Json& dump, const std::string& name) {
+    const Json* root = ContainerRoot(dump);
+    return root ? FindIn(*root, name) : nullptr;
+}
+
+std::string TextOf(const Json& dump, const std::string& name) {
+    const Json* o = Find(dump, name);
+    return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
+}
+
+bool Active(const Json& dump, const std::string& name) {
+    const Json* o = Find(dump, name);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+}
+
+std::vector<std::string> Calls(const Json& dump) {
+    std::vector<std::string> out;
+    std::stringstream s(TextOf(dump, "StandInCalls"));
+    for (std::string line; std::getline(s, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+int Count(const std::vector<std::string>& calls, const std::string& entry) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), entry));
+}
+
+::testing::AssertionResult InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& expected) {
+    auto at = calls.begin();
+    for (const std::string& e : expected) {
+        at = std::find(at, calls.end(), e);
+        if (at == calls.end()) return ::testing::AssertionFailure() << "missing or out of order: " << e;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A script that dumps the scene after each of the first n frames, then waits and dumps "end.json".
+std::string DumpEachFrame(const GameRun& run, int n, const std::string& prefix, int thenWait) {
+    std::string script;
+    for (int i = 1; i <= n; ++i) script += "wait 1\ndump " + run.DumpPath(prefix + std::to_string(i) + ".json") + "\n";
+    script += "wait " + std::to_string(thenWait) + "\ndump " + run.DumpPath("end.json") + "\n";
+    return script;
+}
+
+const std::vector<std::string> kProgressTexts = {
+    "Getting the kitchen ready...",      // the analytics service starts
+    "Connecting to the sign-in service...",
+    "Checking for updates...",           // the server's config
+    "Checking your account...",          // verify
+    "Loading your progress...",          // the player's server record
+};
+
+TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
+    GameRun run;
+    ASSERT_EQ(run.Start(DumpEachFrame(run, 12, "f", 20)), 0) << run.log();
+
+    // The start screen's progress texts, frame by frame.
+    std::vector<std::string> shown;
+    for (int i = 1; i <= 12; ++i) {
+        const Json d = run.Dump("f" + std::to_string(i) + ".json");
+        ASSERT_EQ(SceneNames(d), std::vector<std::string>{"Container"}) << "frame " << i;
+        if (!Find(d, "InitScreen")) continue;
+        const std::string t = TextOf(d, "TextLoading");
+        if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
+    }
+    EXPECT_EQ(shown, kProgressTexts);
+
+    const Json end = run.Dump("end.json");
+    EXPECT_EQ(Find(end, "InitScreen"), nullptr) << "the start screen is destroyed on entry to the lobby";
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(TextOf(end, "State"), "event drawer open");  // the last step of start-up
+    EXPECT_FALSE(Active(end, "Game"));
+    EXPECT_FALSE(Active(end, "MessageBox"));
+    EXPECT_FALSE(Active(end, "InGameBackground"));
+    EXPECT_FALSE(Active(end, "LetterBox"));  // 720 x 1280 is not a tall screen
+
+    const std::vector<std::string> calls = Calls(end);
+    EXPECT_TRUE(InOrder(calls, {"RecordStores.SetUID", "Preferences.SetUID", "Timers.SetInterval", "Analytics.SetUserId",
+                                "Analytics.SetZone", "LevelScene.Hide", "Lobby.Hide", "Sound.SetMuteBGM(false)",
+                                "Localization.Initialize", "ContentBundles.Initialize", "Tables.LoadAllData",
+                                "BuildConfig.SetGameServerURL(http://127.0.0.1:8765/v1/)", "Analytics.Initialize",
+                                "Attribution.Start", "SocialLogin.Initialize", "Player.Initialize", "SignInPanel.Show",
+                                "GameServer.Config", "Preferences.SetString(ad_id)", "GameServer.Verify", "GameServer.User",
+                                "ContentBundles.CheckPatch", "Analytics.SetUserProperty(board_extend,6x6)",
+                                "Lives.StartTimer(1800)", "LevelScene.LeaveGame(false,false,true)", "Adverts.Initialize",
+                                "AppEvents.SessionStart", "Lobby.ShowPrologue", "Notices.ShowBySequence",
+                                "Tutorials.CheckDecoTutorial", "Timers.SubscribeApplication", "LocalPush.Cancel(3)",
+                                "Lobby.SetEventButtons(true)"}));
+    EXPECT_EQ(Count(calls, "GameServer.Config"), 1);
+    EXPECT_EQ(Count(calls, "Lobby.ShowPrologue"), 1);
+    EXPECT_EQ(run.log().find("[error]"), std::string::npos) << run.log();
+
+    // The analytics stand-in's file: one JSON line per call, in the order made.
+    std::vector<std::string> kinds;
+    std::ifstream in(run.DataFile("analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) {
+        const Json j = Json::parse(line);
+        kinds.push_back(j["kind"].get<std::string>() + (j.contains("event") ? ":" + j["event"].get<std::string>() : "") +
+                        (j["kind"] == "user_property" ? ":" + j["value"].get<std::string>() : ""));
+    }
+    EXPECT_TRUE(InOrder(kinds, {"user_id", "custom_key", "initialize", "dependency_status", "user_property:6x6",
+                                "event:init", "event:SessionStart"}));
+}
+
+// The common message box and its buttons (it opens with an animation that holds the input cover).
+const std::string kBox = "Container/Canvas/Popups/PopupManager/PopupCommon";
+const std::string kBoxOk = kBox + "/Small/ButtonOne";
+const std::string kBoxClose = kBox + "/Small/ButtonX";
+
+TEST(StartupRun, ASocialLoginFailureShowsTheRetryMessageAndOkRetries) {
+    GameRun run;
+    std::string script = "wait 30\ndump " + run.DumpPath("before.json") + "\n" + "wait 10\ndump " +
+                         run.DumpPath("waiting.json") + "\n" + "tap " + kBoxOk + "\nwait 30\ndump " +
+                         run.DumpPath("ok.json") + "\n" + "tap " + kBoxClose + "\nwait 30\ndump " +
+                         run.DumpPath("close.json") + "\n";
+    ASSERT_EQ(run.Start(script, R"({"sdk": {"socialLoginFails": true}})"), 0) << run.log();
+
+    const Json before = run.Dump("before.json");
+    ASSERT_TRUE(Active(before, "PopupCommon"));
+    EXPECT_EQ(TextOf(before, "Desc"), "Could not reach the sign-in service. Tap OK to try again.");
+    EXPECT_TRUE(Active(before, "ButtonOne"));  // one OK button
+    EXPECT_FALSE(Active(before, "ButtonCancel"));
+    EXPECT_EQ(Count(Calls(before), "SocialLogin.Initialize"), 1);
+    // Nothing goes on while the player does not answer.
+    const Json waiting = run.Dump("waiting.json");
+    EXPECT_EQ(Count(Calls(waiting), "SocialLogin.Initialize"), 1);
+    EXPECT_EQ(Count(Calls(waiting), "GameServer.Config"), 0);
+
+    // OK starts the social login again; it fails again, so the message is back.
+    const Json afterOk = run.Dump("ok.json");
+    const std::vector<std::string> okCalls = Calls(afterOk);
+    EXPECT_EQ(Count(okCalls, "SocialLogin.Initialize"), 2);
+    EXPECT_TRUE(InOrder(okCalls, {"MessageBoxes.Show(11)", "SocialLogin.Initialize", "MessageBoxes.Show(11)"}));
+    EXPECT_TRUE(Active(afterOk, "PopupCommon"));
+    EXPECT_TRUE(Active(afterOk, "InitScreen"));
+    // Closing the box retries the same way.
+    const std::vector<std::string> closeCalls = Calls(run.Dump("close.json"));
+    EXPECT_EQ(Count(closeCalls, "SocialLogin.Initialize"), 3);
+    EXPECT_EQ(Count(closeCalls, "MessageBoxes.Show(11)"), 3);
+    EXPECT_EQ(Count(closeCalls, "GameServer.Config"), 0);
+    // Each attempt reached the platform.
+    const std::string log = run.log();
+    EXPECT_NE(log.find("did not start (attempt 3)"), std::string::npos) << log;
+}
+
+TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
+    GameRun run;
+    // The stand-in server answers the first USER request with error 1004: the restart message.
+    run.Write(run.DataFile("standin-game-server.json"), R"({"errors": [{"packet": "USER", "code": 1004}]})");
+    std::string script = "wait 40\ndump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
+    for (int i = 1; i <= 10; ++i) script += "wait 1\ndump " + run.DumpPath("r" + std::to_string(i) + ".json") + "\n";
+    script += "wait 30\ndump " + run.DumpPath("end.json") + "\n";
+    ASSERT_EQ(run.Start(script), 0) << run.log();
+
+    const Json message = run.Dump("message.json");
+    ASSERT_TRUE(Active(message, "PopupCommon"));
+    EXPECT_EQ(TextOf(message, "Desc"), "Your account data has changed. The game will restart.");
+    EXPECT_TRUE(Active(message, "Lobby"));  // the failed request went on, as every server failure does
+
+    // Frame by frame after the tap: the main scene goes, the restart scene stands alone for a while,
+    // and one main scene comes back; never two.
+    bool sawRestartScene = false, sawContainerAgain = false;
+    for (int i = 1; i <= 10; ++i) {
+        const std::vector<std::string> names = SceneNames(run.Dump("r" + std::to_string(i) + ".json"));
+        const int containers = static_cast<int>(std::count(names.begin(), names.end(), "Container"));
+        EXPECT_LE(containers, 1) << "frame " << i;
+        if (names == std::vector<std::string>{"Reconnect"}) sawRestartScene = true;
+        if (sawRestartScene && containers == 1) sawContainerAgain = true;
+    }
+    EXPECT_TRUE(sawRestartScene);
+    EXPECT_TRUE(sawContainerAgain);
+
+    const Json end = run.Dump("end.json");
+    EXPECT_EQ(SceneNames(end), std::vector<std::string>{"Container"});
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(TextOf(end, "State"), "event drawer open");
+    EXPECT_FALSE(Active(end, "PopupCommon"));  // the server's error was answered once
+    const std::vector<std::string> calls = Calls(end);
+    EXPECT_EQ(Count(calls, "PlainSingletons.NewInstances"), 1);
+    // The teardown in its order, the plain singletons of the per-run data replaced, then start-up again.
+    EXPECT_TRUE(InOrder(calls, {"MessageBoxes.Show(120012)", "Popups.HideAll", "LevelScene.UnregistAllHighlights",
+                                "Sound.StopBGM", "ContentBundles.UnloadAll", "RecordStores.Reset", "Preferences.Reset",
+                                "PlainSingletons.NewInstances", "PlainSingletons.NewInstance(NetworkManager)",
+                                "PlainSingletons.NewInstance(BlockDropsManager)",
+                                "PlainSingletons.NewInstance(DialogManager)", "PlainSingletons.NewInstance(JsonManager)",
+                                "PlainSingletons.NewInstance(LocalizationManager)",
+                                "PlainSingletons.NewInstance(PortalManager)",
+                                "PlainSingletons.NewInstance(SkillChildObserver)",
+                                "PlainSingletons.NewInstance(TileSetManager)", "PlainSingletons.NewInstance(UserInfo)",
+                                "PlainSingletons.NewInstance(ObjectPool<BlockList>)", "Purchases.Clear",
+                                "RecordStores.SetUID", "Lobby.SetEventButtons(true)"}));
+    EXPECT_EQ(Count(calls, "Lobby.SetEventButtons(true)"), 2);
+    EXPECT_EQ(Count(calls, "GameServer.User"), 2);
+    EXPECT_EQ(run.log().find("[error]"), std::string::npos) << run.log();
+}
+
+TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
+    GameRun run;
+    const std::string right = kBox + "/Small/ButtonApply";
+    std::string script = "wait 20\nback\nwait 30\ndump " + run.DumpPath("question.json") + "\ntap " + right +
+                         "\nwait 5\ndump " + run.DumpPath("after.json") + "\n";
+    ASSERT_EQ(run.Start(script), 0) << run.log();
+    const Json question = run.Dump("question.json");
+    ASSERT_TRUE(Active(question, "PopupCommon"));
+    EXPECT_EQ(TextOf(question, "Desc"), "Do you want to quit the game?");
+    EXPECT_TRUE(Active(question, "ButtonCancel"));
+    EXPECT_TRUE(Active(question, "ButtonApply"));
+    // The app quits at OK: the script stops there, so the later dump is never written.
+    EXPECT_FALSE(fs::exists(run.File("after.json")));
+}
+
+}  // namespace
+}  // namespace mw

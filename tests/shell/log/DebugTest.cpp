@@ -1,0 +1,93 @@
+// The error log: breadcrumb first, then the engine's log; any text form; safe from any thread.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "shell/log/Debug.h"
+#include "support/EngineHarness.h"
+
+namespace mw::test {
+namespace {
+
+struct Point {
+    int x, y;
+};
+std::ostream& operator<<(std::ostream& o, const Point& p) { return o << "(" << p.x << ", " << p.y << ")"; }
+
+class DebugTest : public EngineTest {
+protected:
+    void SetUp() override {
+        previous_ = Debug::SetBreadcrumbs([this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            events.push_back("crumb:" + line);
+        });
+        previousSink_ = log::SetSink([this](const log::Entry& e) {
+            if (e.level != log::Level::Error) return;
+            std::lock_guard lock(mutex);
+            events.push_back("log:" + e.text);
+        });
+    }
+    void TearDown() override {
+        log::SetSink(previousSink_);
+        Debug::SetBreadcrumbs(previous_);
+    }
+    std::mutex mutex;
+    std::vector<std::string> events;
+
+private:
+    Debug::Breadcrumbs previous_;
+    log::Sink previousSink_;
+};
+
+TEST_F(DebugTest, BreadcrumbComesBeforeTheLogEntry) {
+    Debug::LogError("abc");
+    EXPECT_EQ(events, (std::vector<std::string>{"crumb:RecordCustomException::abc", "log:abc"}));
+}
+
+TEST_F(DebugTest, NonTextMessagesAreLoggedByTheirTextForm) {
+    Debug::LogError(42);
+    Debug::LogError(2.5);
+    Debug::LogError(Point{3, -4});
+    Debug::LogError(std::string("s"));
+    EXPECT_EQ(events, (std::vector<std::string>{"crumb:RecordCustomException::42", "log:42",
+                                                "crumb:RecordCustomException::2.5", "log:2.5",
+                                                "crumb:RecordCustomException::(3, -4)", "log:(3, -4)",
+                                                "crumb:RecordCustomException::s", "log:s"}));
+}
+
+TEST_F(DebugTest, WithoutACrashReporterOnlyTheLogGetsIt) {
+    Debug::SetBreadcrumbs(nullptr);
+    Debug::LogError("x");
+    EXPECT_EQ(events, (std::vector<std::string>{"log:x"}));
+}
+
+TEST_F(DebugTest, ManyThreadsLogWholeLinesEachWithItsBreadcrumb) {
+    constexpr int kThreads = 8, kEach = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) Debug::LogError("t" + std::to_string(t) + "-" + std::to_string(i));
+        });
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(events.size(), static_cast<std::size_t>(2 * kThreads * kEach));
+    std::set<std::string> logs, crumbs;
+    for (const std::string& e : events) {
+        if (e.rfind("log:", 0) == 0) logs.insert(e.substr(4));
+        if (e.rfind("crumb:RecordCustomException::", 0) == 0) crumbs.insert(e.substr(29));
+    }
+    EXPECT_EQ(logs.size(), static_cast<std::size_t>(kThreads * kEach));
+    EXPECT_EQ(crumbs, logs);
+    // Per message, its breadcrumb was written first.
+    std::set<std::string> seenCrumb;
+    for (const std::string& e : events) {
+        if (e.rfind("crumb:", 0) == 0) seenCrumb.insert(e.substr(29));
+        if (e.rfind("log:", 0) == 0) {
+            EXPECT_TRUE(seenCrumb.count(e.substr(4))) << e;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mw::test
