@@ -6,10 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "platform/core/Log.h"
@@ -20,10 +19,8 @@
 namespace {
 
 struct Options {
-    bool headless = false;
-    long frames = -1;  // < 0: until quit
-    std::optional<double> fixedDelta;
-    std::string dataDir, settings, script, dump, screenshotDir;
+    mw::runner::RunOptions run;
+    std::string dataDir, settings;
 };
 
 void Usage(std::FILE* out) {
@@ -32,48 +29,22 @@ void Usage(std::FILE* out) {
                  "                 [--settings FILE] [--script FILE] [--dump FILE] [--screenshot-dir DIR]\n");
 }
 
-// Returns false (after printing why) on a bad command line.
+// The runner takes its own flags; the game's are what is left. False (after printing why) on a bad line.
 bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
+    std::vector<std::string> rest;
+    std::string error;
+    if (!mw::runner::ParseRunFlags(argc, argv, o.run, rest, error)) {
+        std::fprintf(stderr, "mirthwell: %s\n", error.c_str());
+        return false;
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
+        if (a == "--data-dir" || a == "--settings") {
+            if (i + 1 >= rest.size()) {
                 std::fprintf(stderr, "mirthwell: %s needs a value\n", a.c_str());
                 return false;
             }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--frames") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            o.frames = std::strtol(v.c_str(), &end, 10);
-            if (!end || *end || o.frames < 0) {
-                std::fprintf(stderr, "mirthwell: --frames wants a count, not '%s'\n", v.c_str());
-                return false;
-            }
-        } else if (a == "--fixed-dt") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            double dt = std::strtod(v.c_str(), &end);
-            if (!end || *end || !(dt > 0)) {
-                std::fprintf(stderr, "mirthwell: --fixed-dt wants seconds, not '%s'\n", v.c_str());
-                return false;
-            }
-            o.fixedDelta = dt;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (a == "--settings") {
-            if (!value(o.settings)) return false;
-        } else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--dump") {
-            if (!value(o.dump)) return false;
-        } else if (a == "--screenshot-dir") {
-            if (!value(o.screenshotDir)) return false;
+            (a == "--data-dir" ? o.dataDir : o.settings) = rest[++i];
         } else if (a == "--help" || a == "-h") {
             Usage(stdout);
             std::exit(0);
@@ -93,34 +64,28 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) return 2;
 
     mw::Engine engine;
-    mw::GameApp game({options.headless, options.dataDir, options.settings, ""});
+    mw::GameApp game({options.run.headless, options.dataDir, options.settings, ""});
     if (!game.Start(engine)) return 1;
 
     mw::runner::PresentationOptions presentation;
-    presentation.window = !options.headless;
-    presentation.audioDevice = !options.headless;
+    presentation.window = !options.run.headless;
+    presentation.audioDevice = !options.run.headless;
     auto& pres = mw::runner::InstallPresentation(engine, presentation);
-    if (!options.headless && !pres.windowed()) return 1;
+    if (!options.run.headless && !pres.windowed()) return 1;
 
-    mw::runner::RunOptions run;
-    run.headless = options.headless;
-    run.script = options.script;
-    run.dump = options.dump;
-    run.screenshotDir = options.screenshotDir;
-    run.frames = options.frames < 0 ? -1 : static_cast<int>(options.frames);
     // Headless frames are a fixed step (1/60 s unless told), so a run is reproducible.
-    run.fixedDt = static_cast<float>(options.fixedDelta.value_or(1.0 / 60.0));
-    if (options.headless || !options.script.empty()) {
+    mw::runner::RunOptions& run = options.run;
+    if (run.headless || !run.script.empty()) {
         int code = mw::runner::ScriptRunner(engine, pres, run).RunAll();
         if (!engine.quitRequested()) engine.RequestQuit();
         return code;
     }
 
     mw::Clock& clock = mw::Clock::Current();
-    for (long n = 0; (options.frames < 0 || n < options.frames) && !engine.quitRequested(); ++n) {
+    for (long n = 0; (run.frames < 0 || n < run.frames) && !engine.quitRequested(); ++n) {
         const double begin = clock.MonotonicSeconds();
-        if (options.fixedDelta)
-            engine.Frame(*options.fixedDelta);
+        if (run.fixedDtGiven)
+            engine.Frame(run.fixedDt);
         else
             engine.Frame();
         const int fps = mw::Time::targetFrameRate();

@@ -47,6 +47,7 @@ bool ParseRunFlags(int argc, char** argv, RunOptions& o, std::vector<std::string
                 return false;
             }
             o.fixedDt = dt;
+            o.fixedDtGiven = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             char* end = nullptr;

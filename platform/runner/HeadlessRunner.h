@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dump;
     std::string screenshotDir;
     float fixedDt = 1.0f / 60.0f;
+    bool fixedDtGiven = false;  // a windowed run keeps real time unless told
     int frames = -1;  // without a script: frames to run, -1 until the game quits
 };
 
