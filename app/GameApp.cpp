@@ -2,13 +2,16 @@
 
 #include <filesystem>
 
-#include "app/Settings.h"
+#include "app/DataServices.h"
 #include "app/InterfaceServices.h"
+#include "app/Settings.h"
 #include "app/ShellServices.h"
 #include "board/BlockDropsManager.h"
 #include "board/SkillChildObserver.h"
 #include "board/map/TileSetManager.h"
 #include "board/portal/PortalManager.h"
+#include "data/bundles/ContentBundleLoaderBase.h"
+#include "data/bundles/ContentBundleManager.h"
 #include "data/table/JsonManager.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
@@ -21,10 +24,13 @@
 #include "platform/device/Quit.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
+#include "platform/net/Http.h"
 #include "shell/ObjectPool.h"
 #include "shell/app/AppBuilderInfo.h"
 #include "shell/app/Container.h"
+#include "shell/app/PellmoorDK.h"
 #include "shell/log/Debug.h"
+#include "shell/prefs/PrefsManager.h"
 #include "shell/util/Utility.h"
 #include "ui/UiServices.h"
 #include "ui/dialog/DialogManager.h"
@@ -81,6 +87,8 @@ GameApp::~GameApp() {
     UiServices::Get() = UiServices{};
     LocalPushManager::SetNotifications(nullptr);
     SetNetworkEnvironment({});
+    // No hooks or HTTP client of this app stay behind it.
+    ContentBundleManager::SetEnvironment(ContentBundleEnvironment::FromProcess());
     services::StartupServices::Set(services::MakeStandIns());
 }
 
@@ -134,6 +142,7 @@ bool GameApp::Start(Engine& engine) {
         if (Container* c = Container::TryGet()) c->Reconnect();
     };
     SetNetworkEnvironment(std::move(network));
+    SetUpContentBundles();
 
     UiServices& ui = UiServices::Get();
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
@@ -147,6 +156,32 @@ bool GameApp::Start(Engine& engine) {
     SceneManager::LoadScene(Container::kSceneName);
     started_ = true;
     return true;
+}
+
+// The bundle store: seeded from the package folder, checked against the content server, with the
+// shell's dialogs. The art loader and the data loader share one HTTP client.
+void GameApp::SetUpContentBundles() {
+    if (!ContentBundleLoaderBase::SetDecryptKey(settings_.bundlePassword))
+        log::Error("start: the bundle password is not 8 characters; the bundles will not read");
+    http_ = std::make_unique<net::HttpClient>(
+        net::HttpOptions{settings_.httpConnectTimeoutSeconds, settings_.httpTimeoutSeconds});
+    ContentBundleEnvironment env;
+    env.persistentDataFolder = settings_.dataFolder;
+    env.packageFolder = settings_.packageFolder;
+    env.cdnBaseUrl = settings_.contentServerUrl;
+    env.http = http_.get();
+    env.devicePreferences = &PrefsManager::Store();  // "appVersion" is device-wide, not per player
+    env.showLocalSpaceLackPopup = [](std::function<void()> onRetry) {
+        PellmoorDK::ShowLocalSpaceLackPopup(std::move(onRetry));
+    };
+    env.showOneButton = [](const std::string& text, const std::string& button, std::function<void()> onPress) {
+        DialogManager::Instance()->ShowOneButton(text, std::move(onPress), button);
+    };
+    env.quitApp = [] { device::RequestQuit(); };
+    env.breadcrumb = [crashLog = std::weak_ptr<FirebaseForQT>(firebase_)](const std::string& line) {
+        if (auto f = crashLog.lock()) f->CrashlyticsLog(line);
+    };
+    ContentBundleManager::SetEnvironment(std::move(env));
 }
 
 // The seam: every slot holds a stand-in until its part stands; a real part replaces one line here.
@@ -171,6 +206,9 @@ services::StartupServices GameApp::MakeServices() {
     s.gameServer = std::make_shared<online::NetworkGameServer>(trace_);
     s.localPush = std::make_shared<online::LocalPushService>(trace_);
     s.plainSingletons = std::make_shared<RestartSingletons>(trace_);
+    // Game data: the bundle store and the tables read through it.
+    s.contentBundles = std::make_shared<app::DataContentBundles>(trace_);
+    s.tables = std::make_shared<app::DataTables>(trace_, devices_.dialog.get(), [] { device::RequestQuit(); });
     // Platform.
     s.nativeDialog = devices_.dialog.get();
     s.advertisingId = devices_.advertisingId.get();

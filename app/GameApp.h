@@ -15,6 +15,9 @@ class Engine;
 class FirebaseForQT;
 class PlatformManager;
 class GameServerStandIn;
+namespace net {
+class HttpClient;
+}
 
 struct GameAppOptions {
     bool headless = false;
@@ -40,6 +43,7 @@ public:
 
 private:
     services::StartupServices MakeServices();
+    void SetUpContentBundles();
 
     GameAppOptions options_;
     Settings settings_;
@@ -48,6 +52,7 @@ private:
     std::shared_ptr<FirebaseForQT> firebase_;
     std::shared_ptr<PlatformManager> platform_;
     std::shared_ptr<GameServerStandIn> server_;
+    std::unique_ptr<net::HttpClient> http_;
     bool started_ = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The interface framework behind the start-up chain's service interfaces: the display language and
-// fonts, the common message box, the popup registry and the input cover. Until the game data's string
-// table is wired, the labels read the texts of the tables' slot (ServicesTextSource).
+// fonts, the common message box, the popup registry and the input cover. The labels read their texts
+// through the tables' slot (ServicesTextSource), the string table in the display language.
 #include "shell/services/StandIns.h"
 #include "ui/localization/TextSource.h"
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/crypto/Aes.h"
@@ -81,7 +82,14 @@ void ResolveFolders(Settings& settings, const std::string& programFolder) {
             settings.dataFolder = "mirthwell-data";
         }
     }
-    if (settings.packageFolder.empty()) settings.packageFolder = io::JoinPath(programFolder, "package");
+    if (settings.packageFolder.empty()) {
+        // Beside the program when installed; one up in a build tree, where the program sits in app/.
+        settings.packageFolder = io::JoinPath(programFolder, "package");
+        std::error_code ec;
+        const std::filesystem::path above = std::filesystem::path(programFolder).parent_path() / "package";
+        if (!std::filesystem::is_directory(settings.packageFolder, ec) && std::filesystem::is_directory(above, ec))
+            settings.packageFolder = above.string();
+    }
 }
 
 }  // namespace mw

@@ -21,7 +21,8 @@ struct SettingsLoad {
 SettingsLoad LoadSettings(const std::string& path, Settings& settings);
 
 // Fills folders the file left empty: the data folder under $XDG_DATA_HOME (or ~/.local/share)/mirthwell,
-// the package folder "package" beside the program.
+// the package folder "package" beside the program, or the one a level up when only that exists (a build
+// tree, where the program sits in app/).
 void ResolveFolders(Settings& settings, const std::string& programFolder);
 
 }  // namespace mw

@@ -1,9 +1,12 @@
 // The wired game in one process: start-up to the lobby over the app's own services, and the restart
-// replacing the named plain singletons while keeping the others.
+// replacing the named plain singletons while keeping the others. The bundles come from a copy of the
+// package the build made, checked against the content-server peer serving the build's content tree.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/GameApp.h"
 #include "board/map/TileSetManager.h"
@@ -20,6 +23,7 @@
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
 #include "support/EngineHarness.h"
+#include "tests/data/bundles/BundleTestSupport.h"
 
 namespace mw::test {
 namespace {
@@ -31,19 +35,37 @@ protected:
                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // The package beside the program, and a content server of the test's own.
+        const std::filesystem::path built = bundletest::BinaryDir();
+        std::filesystem::copy(built / "package", dir / "package", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(built / "cdn", dir / "cdn", std::filesystem::copy_options::recursive);
+        cdn = std::make_unique<bundletest::ServerProcess>(dir / "cdn");
+        std::ofstream(dir / "settings.json") << "{\"contentServerUrl\": \"" << cdn->url() << "\"}";
         GameAppOptions o;
         o.headless = true;
         o.dataDir = dir.string();
+        o.settingsPath = (dir / "settings.json").string();
         o.programFolder = dir.string();
         app = std::make_unique<GameApp>(o);
     }
     void TearDown() override {
         app.reset();
+        cdn.reset();
         std::filesystem::remove_all(dir);
     }
     bool Start() { return app->Start(harness.engine()); }
-    ::testing::AssertionResult StepToLobby(int frames = 60) {
-        if (harness.StepUntil([] { return Container::TryGet() && Container::TryGet()->startupComplete(); }, frames))
+    // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            harness.Step(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    ::testing::AssertionResult StepToLobby() {
+        if (StepUntil([] { return Container::TryGet() && Container::TryGet()->startupComplete(); }))
             return ::testing::AssertionSuccess();
         std::string calls;
         for (const std::string& c : app->trace()->calls()) calls += "\n  " + c;
@@ -60,6 +82,7 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<GameApp> app;
+    std::unique_ptr<bundletest::ServerProcess> cdn;
 };
 
 TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
@@ -79,6 +102,14 @@ TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
     ASSERT_NE(userId, std::string::npos);
     EXPECT_LT(userId, zone);
     EXPECT_LT(zone, session);
+    // The tables answer from the string and config tables loaded through the seeded bundles.
+    services::StartupServices& services = services::StartupServices::Get();
+    EXPECT_EQ(dynamic_cast<services::StandInTables*>(services.tables.get()), nullptr);
+    EXPECT_TRUE(services.tables->isLoaded());
+    EXPECT_EQ(services.tables->LocalString(1002), std::optional<std::string>("Getting the kitchen ready..."));
+    EXPECT_EQ(services.tables->ConfigValue(6), 1800);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "JsonData/tables"));
+    EXPECT_FALSE(services.contentBundles->IsDownloadedContentBundle("Intro_041")) << "dish art comes on request";
     EXPECT_EQ(harness.errorCount(), 0u);
 }
 
@@ -101,7 +132,7 @@ TEST_F(GameAppTest, RestartReplacesTheNamedSingletonsAndKeepsTheOthers) {
     // Torn down: the stores have no owner until the new start-up gives it again.
     EXPECT_FALSE(records->isReady());
     EXPECT_EQ(PrefsManager::GetKeyByUID("coin"), "_coin");
-    ASSERT_TRUE(harness.StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }, 60));
+    ASSERT_TRUE(StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }));
 
     EXPECT_NE(NetworkManager::Instance(), network);
     EXPECT_NE(LocalizationManager::Instance(), localization);
@@ -126,14 +157,14 @@ TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
         PopupManager* popups = PopupManager::TryGet();
         return popups && popups->IsShow(E_Resource::PopupCommon);
     };
-    ASSERT_TRUE(harness.StepUntil(open, 60));
+    ASSERT_TRUE(StepUntil(open));
     PopupCommon* box = PopupManager::TryGet()->Find<PopupCommon>(E_Resource::PopupCommon);
     EXPECT_EQ(box->message(), "Your account data has changed. The game will restart.");
     // The failure goes on as the chain does: the lobby is entered behind the message.
     ASSERT_TRUE(StepToLobby());
     Ref<Container> before(Container::TryGet());
     box->OnOneButton();
-    ASSERT_TRUE(harness.StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }, 60));
+    ASSERT_TRUE(StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }));
     EXPECT_EQ(app->trace()->Count("PlainSingletons.NewInstances"), 1);
     EXPECT_FALSE(open());  // the server answered the error once
     EXPECT_EQ(ContainerScenes(), 1);

@@ -127,5 +127,28 @@ TEST_F(SettingsLoaderTest, EmptyFoldersAreResolved) {
     EXPECT_EQ(given.dataFolder, "/mine");
 }
 
+TEST_F(SettingsLoaderTest, ThePackageFolderIsTheOneAboveTheProgramOnlyWhenNoneIsBesideIt) {
+    namespace fs = std::filesystem;
+    // A build tree: the program in app/, the package beside app/.
+    const fs::path root = fs::path(dir_) / "build";
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "package/jsondata");
+    Settings built;
+    ResolveFolders(built, (root / "app").string());
+    EXPECT_EQ(fs::path(built.packageFolder).lexically_normal(), (root / "package").lexically_normal());
+
+    // Installed: the package beside the program wins over one above it.
+    fs::create_directories(root / "app/package");
+    Settings installed;
+    ResolveFolders(installed, (root / "app").string());
+    EXPECT_EQ(installed.packageFolder, (root / "app/package").string());
+
+    // A folder given in the settings stays as given.
+    Settings given;
+    given.packageFolder = "/given/package";
+    ResolveFolders(given, (root / "app").string());
+    EXPECT_EQ(given.packageFolder, "/given/package");
+}
+
 }  // namespace
 }  // namespace mw

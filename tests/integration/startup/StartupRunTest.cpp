@@ -1,6 +1,7 @@
 // mirthwell run headless with a script: the start-up chain to the lobby, the social-login retry, and the
 // restart through "Reconnect", read back from the scene dumps, the stand-ins' call list and the
-// analytics file.
+// analytics file. The game finds the package the build made one level above the program and checks its
+// bundles against the content-server peer serving the build's content tree, unless a run goes offline.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/data/bundles/BundleTestSupport.h"
 
 namespace mw {
 namespace {
@@ -55,13 +58,23 @@ public:
     fs::path DataFile(const std::string& name) const { return dir_ / "data" / name; }
     void Write(const fs::path& p, const std::string& text) const { std::ofstream(p) << text; }
 
-    // Runs mirthwell --headless with the script; returns its exit code (stderr kept in log()).
-    int Start(const std::string& script, const std::string& settings = "") {
+    // Runs mirthwell --headless with the script; returns its exit code (stderr kept in log()). Online, a
+    // content server serves the build's tree and the settings point there; offline there is none at the
+    // default address.
+    enum class Content { Online, Offline };
+    int Start(const std::string& script, const std::string& settings = "", Content content = Content::Online) {
         Write(File("script.txt"), script);
         std::vector<std::string> args{(BinaryDir() / "app/mirthwell").string(), "--headless", "--fixed-dt", "0.0166667",
                                       "--data-dir", (dir_ / "data").string(), "--script", File("script.txt").string()};
-        if (!settings.empty()) {
-            Write(File("settings.json"), settings);
+        Json values = settings.empty() ? Json::object() : Json::parse(settings);
+        if (content == Content::Online) {
+            // A copy of its own, so the server's request log stays in this run's folder.
+            if (!fs::exists(dir_ / "cdn")) fs::copy(BinaryDir() / "cdn", dir_ / "cdn", fs::copy_options::recursive);
+            cdn_ = std::make_unique<bundletest::ServerProcess>(dir_ / "cdn");
+            values["contentServerUrl"] = cdn_->url();
+        }
+        if (!values.empty()) {
+            Write(File("settings.json"), values.dump());
             args.push_back("--settings");
             args.push_back(File("settings.json").string());
         }
@@ -87,6 +100,7 @@ public:
 
 private:
     fs::path dir_;
+    std::unique_ptr<bundletest::ServerProcess> cdn_;
 };
 
 // The named objects along a path of names below the main scene's root, or null.
@@ -156,6 +170,13 @@ std::string DumpEachFrame(const GameRun& run, int n, const std::string& prefix, 
     return script;
 }
 
+// Frames dumped one by one from the start, and frames to wait for start-up to end. The bundle pass and
+// the art check answer over HTTP in real time while the headless frames run far faster than that, so
+// the wait is long in frames (well under the 30 minutes of the lives timer in game time).
+constexpr int kStartFrames = 150;
+constexpr int kSettle = 30000;
+const std::string kWaitStart = "wait " + std::to_string(kSettle) + "\n";
+
 const std::vector<std::string> kProgressTexts = {
     "Getting the kitchen ready...",      // the analytics service starts
     "Connecting to the sign-in service...",
@@ -166,18 +187,22 @@ const std::vector<std::string> kProgressTexts = {
 
 TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
     GameRun run;
-    ASSERT_EQ(run.Start(DumpEachFrame(run, 12, "f", 20)), 0) << run.log();
+    // The bundle pass answers over HTTP, in real time, so its frame count varies: room for it.
+    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kSettle)), 0) << run.log();
 
-    // The start screen's progress texts, frame by frame.
+    // The start screen's progress texts, frame by frame: the first step's text shows while the bundles
+    // and the tables load.
     std::vector<std::string> shown;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kStartFrames; ++i) {
         const Json d = run.Dump("f" + std::to_string(i) + ".json");
         ASSERT_EQ(SceneNames(d), std::vector<std::string>{"Container"}) << "frame " << i;
         if (!Find(d, "InitScreen")) continue;
         const std::string t = TextOf(d, "TextLoading");
         if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
     }
-    EXPECT_EQ(shown, kProgressTexts);
+    std::vector<std::string> expected{"LOADING..."};
+    expected.insert(expected.end(), kProgressTexts.begin(), kProgressTexts.end());
+    EXPECT_EQ(shown, expected);
 
     const Json end = run.Dump("end.json");
     EXPECT_EQ(Find(end, "InitScreen"), nullptr) << "the start screen is destroyed on entry to the lobby";
@@ -223,7 +248,7 @@ const std::string kBoxClose = kBox + "/Small/ButtonX";
 
 TEST(StartupRun, ASocialLoginFailureShowsTheRetryMessageAndOkRetries) {
     GameRun run;
-    std::string script = "wait 30\ndump " + run.DumpPath("before.json") + "\n" + "wait 10\ndump " +
+    std::string script = kWaitStart + "dump " + run.DumpPath("before.json") + "\n" + "wait 10\ndump " +
                          run.DumpPath("waiting.json") + "\n" + "tap " + kBoxOk + "\nwait 30\ndump " +
                          run.DumpPath("ok.json") + "\n" + "tap " + kBoxClose + "\nwait 30\ndump " +
                          run.DumpPath("close.json") + "\n";
@@ -261,9 +286,9 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
     GameRun run;
     // The stand-in server answers the first USER request with error 1004: the restart message.
     run.Write(run.DataFile("standin-game-server.json"), R"({"errors": [{"packet": "USER", "code": 1004}]})");
-    std::string script = "wait 40\ndump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
+    std::string script = kWaitStart + "dump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
     for (int i = 1; i <= 10; ++i) script += "wait 1\ndump " + run.DumpPath("r" + std::to_string(i) + ".json") + "\n";
-    script += "wait 30\ndump " + run.DumpPath("end.json") + "\n";
+    script += kWaitStart + "dump " + run.DumpPath("end.json") + "\n";
     ASSERT_EQ(run.Start(script), 0) << run.log();
 
     const Json message = run.Dump("message.json");
@@ -311,7 +336,7 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
 TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
     GameRun run;
     const std::string right = kBox + "/Small/ButtonApply";
-    std::string script = "wait 20\nback\nwait 30\ndump " + run.DumpPath("question.json") + "\ntap " + right +
+    std::string script = kWaitStart + "back\nwait 30\ndump " + run.DumpPath("question.json") + "\ntap " + right +
                          "\nwait 5\ndump " + run.DumpPath("after.json") + "\n";
     ASSERT_EQ(run.Start(script), 0) << run.log();
     const Json question = run.Dump("question.json");
@@ -321,6 +346,91 @@ TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
     EXPECT_TRUE(Active(question, "ButtonApply"));
     // The app quits at OK: the script stops there, so the later dump is never written.
     EXPECT_FALSE(fs::exists(run.File("after.json")));
+}
+
+std::vector<std::string> ErrorLines(const std::string& log) {
+    std::vector<std::string> out;
+    std::stringstream s(log);
+    for (std::string line; std::getline(s, line);)
+        if (line.rfind("[error]", 0) == 0) out.push_back(line);
+    return out;
+}
+
+TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLoadThroughThem) {
+    GameRun run;
+    // Korean: only the real string table has these texts (the stand-in tables speak English).
+    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kSettle), R"({"language": "ko"})",
+                        GameRun::Content::Offline),
+              0)
+        << run.log();
+
+    // The data folder holds the seeded bundles, encrypted: the package's are plain, the copies are not.
+    const fs::path package = BinaryDir() / "package/jsondata";
+    const fs::path local = run.DataFile("JsonData");
+    for (const std::string name : {"tables", "tables.manifest", "levels", "levels.manifest", "tilesets",
+                                   "tilesets.manifest", "Android"})
+        EXPECT_TRUE(fs::is_regular_file(local / name)) << name;
+    const std::string plainTables = ReadAll(package / "tables");
+    ASSERT_NE(plainTables.find("liststringtableRow"), std::string::npos) << "the package's bundle is plain";
+    const std::string storedTables = ReadAll(local / "tables");
+    EXPECT_FALSE(storedTables.empty());
+    EXPECT_EQ(storedTables.find("liststringtableRow"), std::string::npos) << "the stored bundle is encrypted";
+    EXPECT_EQ(storedTables.find("English"), std::string::npos);
+    const std::string storedManifest = ReadAll(local / "tables.manifest");
+    EXPECT_FALSE(storedManifest.empty());
+    EXPECT_EQ(storedManifest.find("MirthwellBundleManifest"), std::string::npos) << "the manifest is encrypted";
+    EXPECT_NE(ReadAll(run.DataFile("preferences.dat")).find("appVersion"), std::string::npos)
+        << "a complete seeding is stamped";
+
+    // The progress texts come from the string table loaded through the bundles.
+    std::vector<std::string> shown;
+    for (int i = 1; i <= kStartFrames; ++i) {
+        const Json d = run.Dump("f" + std::to_string(i) + ".json");
+        if (!Find(d, "InitScreen")) continue;
+        const std::string t = TextOf(d, "TextLoading");
+        if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"LOADING...", "주방을 준비하는 중...", "로그인 서비스에 연결하는 중...",
+                                               "업데이트를 확인하는 중...", "계정을 확인하는 중...",
+                                               "진행 상황을 불러오는 중..."}));
+
+    // No content server: start-up still ends in the lobby, with the config table's values.
+    const Json end = run.Dump("end.json");
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(TextOf(end, "State"), "event drawer open");
+    const std::vector<std::string> calls = Calls(end);
+    EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData",
+                                "BuildConfig.SetGameServerURL(http://127.0.0.1:8765/v1/)", "ContentBundles.CheckPatch",
+                                "Lives.StartTimer(1800)", "Lobby.SetEventButtons(true)"}));
+    // The only errors are the art check's, which needs the server.
+    for (const std::string& line : ErrorLines(run.log()))
+        EXPECT_NE(line.find("downloading art failed"), std::string::npos) << line;
+}
+
+TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
+    GameRun run;
+    // A package missing its table bundle, and no content server to fetch it from.
+    fs::copy(BinaryDir() / "package", run.File("package"), fs::copy_options::recursive);
+    fs::remove(run.File("package") / "jsondata/tables");
+    const Json settings = {{"packageFolder", run.File("package").string()}};
+    ASSERT_EQ(run.Start(kWaitStart + "dump " + run.DumpPath("end.json") + "\n", settings.dump(),
+                        GameRun::Content::Offline),
+              0)
+        << run.log();
+
+    const std::string log = run.log();
+    EXPECT_NE(log.find("[error] start: the tables did not load: The game data could not be read (table \"config\")"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("dialog: \"The game data could not be loaded. Please reinstall the game.\" [OK]"),
+              std::string::npos)
+        << log;
+    const Json end = run.Dump("end.json");
+    const std::vector<std::string> calls = Calls(end);
+    EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData", "Tables.LoadFailed(config)"}));
+    EXPECT_EQ(Count(calls, "Analytics.Initialize"), 0) << "the chain does not go on without the tables";
+    EXPECT_TRUE(Active(end, "InitScreen"));
+    EXPECT_FALSE(Active(end, "Lobby"));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "app/DataServices.h"
+
+#include <memory>
+
+#include "data/asset/IAssetSource.h"
+#include "data/bundles/ContentBundleAssetSource.h"
+#include "data/bundles/ContentBundleManager.h"
+#include "data/table/TableManager.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/NativeDialog.h"
+
+namespace mw::app {
+
+DataTables::DataTables(std::shared_ptr<services::CallTrace> trace, sdk::NativeDialog* dialog, services::Action quit)
+    : StandIn(std::move(trace)), dialog_(dialog), quit_(std::move(quit)) {}
+
+void DataTables::LoadAllData(services::Action onLoaded) {
+    Trace("Tables.LoadAllData");
+    const TableManager::LoadResult result = TableManager::Instance()->LoadAllData(std::move(onLoaded));
+    // A second call after a completed load does nothing and reports no table.
+    if (result.ok || TableManager::Instance()->isLoadComplete()) return;
+    log::Error("start: the tables did not load: " + result.message);
+    Trace("Tables.LoadFailed(" + result.failedTable + ")");
+    if (!dialog_) {
+        if (quit_) quit_();
+        return;
+    }
+    services::Action quit = quit_;
+    dialog_->ShowOneButton(kLoadFailedMessage, "OK", [quit] {
+        if (quit) quit();
+    });
+}
+
+bool DataTables::isLoaded() {
+    TableManager* tables = TableManager::TryGet();
+    return tables && tables->isLoadComplete();
+}
+
+int32_t DataTables::ConfigValue(int32_t row) {
+    TableManager* tables = TableManager::TryGet();
+    if (!tables || !tables->isLoadComplete()) return 0;
+    const Table_configRow* r = tables->GetconfigRow(row);
+    return r ? r->value : 0;
+}
+
+std::optional<std::string> DataTables::LocalString(int32_t row) {
+    TableManager* tables = TableManager::TryGet();
+    if (!tables || !tables->isLoadComplete()) return std::nullopt;
+    const Table_stringtableRow* r = tables->GetstringtableRow(row);
+    if (!r) return std::nullopt;
+    const auto& localization = services::StartupServices::Get().localization;
+    return r->GetLocalString(localization ? localization->GetCurrentLanguage() : 10);
+}
+
+void DataContentBundles::Initialize(services::Action onReady) {
+    Trace("ContentBundles.Initialize");
+    ContentBundleManager::Instance()->Initialize([onReady = std::move(onReady)] {
+        SetDataAssetSource(std::make_shared<ContentBundleAssetSource>());
+        if (onReady) onReady();
+    });
+}
+
+void DataContentBundles::UnloadAll() {
+    Trace("ContentBundles.UnloadAll");
+    if (ContentBundleManager* manager = ContentBundleManager::TryGet()) manager->UnloadAll();
+}
+
+void DataContentBundles::CheckPatch(services::Action onComplete, std::function<void(int32_t)> onFail) {
+    Trace("ContentBundles.CheckPatch");
+    ContentBundleManager* manager = ContentBundleManager::TryGet();
+    ContentBundleLoaderDownloadResource* art = manager ? manager->downloadResource() : nullptr;
+    if (!art) {
+        log::Error("ContentBundles.CheckPatch: the art loader is not ready");
+        if (onFail) onFail(static_cast<int32_t>(ContentBundleLoaderDownloadResource::E_FailReason::MANAGE_NOT_EXIST));
+        return;
+    }
+    // Exactly one of the two runs, once: both handlers go as soon as either fires.
+    struct Ids {
+        ContentBundleLoaderDownloadResource::DelegateDonwloadComplete::Id complete = 0;
+        ContentBundleLoaderDownloadResource::DelegateDonwloadFail::Id fail = 0;
+    };
+    auto ids = std::make_shared<Ids>();
+    auto detach = [art, ids] {
+        art->delegateDownloadComplete.Remove(ids->complete);
+        art->delegateDownloadFail.Remove(ids->fail);
+    };
+    ids->complete = art->delegateDownloadComplete.Add([detach, onComplete] {
+        detach();
+        if (onComplete) onComplete();
+    });
+    ids->fail = art->delegateDownloadFail.Add([detach, onFail](ContentBundleLoaderDownloadResource::E_FailReason reason) {
+        detach();
+        if (onFail) onFail(static_cast<int32_t>(reason));
+    });
+    art->CheckPatch();
+}
+
+bool DataContentBundles::IsDownloadedContentBundle(const std::string& bundleName) {
+    ContentBundleManager* manager = ContentBundleManager::TryGet();
+    ContentBundleLoaderDownloadResource* art = manager ? manager->downloadResource() : nullptr;
+    return art && art->IsDownloadedContentBundle(bundleName);
+}
+
+}  // namespace mw::app
