@@ -14,6 +14,8 @@ run_build() {
   local log="$dir/ctest.log"
   if ctest --test-dir "$dir" -j"$jobs" --timeout 300 2>&1 | tee "$log"; then :; else status=1; fi
   summary+=("$(basename "$dir"): $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+  # The names of failed tests, repeated at the end where they are seen.
+  while IFS= read -r line; do summary+=("  $line"); done < <(grep -E '^\s+[0-9]+ - ' "$log" || true)
 }
 run_build build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

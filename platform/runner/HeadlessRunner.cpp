@@ -1,9 +1,11 @@
 #include "platform/runner/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +17,7 @@
 #include "platform/runner/SceneDump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace mw::runner {
 
@@ -29,7 +32,19 @@ bool ParseRunFlags(int argc, char** argv, RunOptions& o, std::vector<std::string
             out = argv[++i];
             return true;
         };
-        std::string v;
+        // Seconds in (0, most].
+        auto seconds = [&](float most, float& out) {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const float s = std::strtof(v.c_str(), &end);
+            if (end != v.c_str() + v.size() || !(s > 0) || s > most) {
+                error = a + " needs seconds in (0, " + std::to_string(static_cast<int>(most)) + "]: " + v;
+                return false;
+            }
+            out = s;
+            return true;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -39,16 +54,10 @@ bool ParseRunFlags(int argc, char** argv, RunOptions& o, std::vector<std::string
         } else if (a == "--screenshot-dir") {
             if (!value(o.screenshotDir)) return false;
         } else if (a == "--fixed-dt") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            float dt = std::strtof(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(dt > 0) || dt > 1) {
-                error = "--fixed-dt needs seconds in (0, 1]: " + v;
-                return false;
-            }
-            o.fixedDt = dt;
+            if (!seconds(1, o.fixedDt)) return false;
             o.fixedDtGiven = true;
         } else if (a == "--frames") {
+            std::string v;
             if (!value(v)) return false;
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
@@ -57,6 +66,8 @@ bool ParseRunFlags(int argc, char** argv, RunOptions& o, std::vector<std::string
                 return false;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--until-seconds") {
+            if (!seconds(3600, o.untilSeconds)) return false;
         } else {
             rest.push_back(a);
         }
@@ -104,6 +115,39 @@ void ScriptRunner::Frames(int n) {
     for (int i = 0; i < n && !engine_.quitRequested(); ++i) engine_.Frame(options_.fixedDt);
 }
 
+// Waits in real time, one frame per fixed delta, so that what answers from other threads or processes (the
+// network, the content server) has the same game time to do it in as for a player.
+bool ScriptRunner::Until(const ScriptCommand& c) {
+    using Clock = std::chrono::steady_clock;
+    auto reached = [&] {
+        GameObject* go = GameObject::Find(c.text);
+        if (!go || !go->activeInHierarchy()) return false;
+        if (!c.hasExpected) return true;
+        const ui::Text* t = go->GetComponent<ui::Text>();
+        return t && (c.contains ? t->text().find(c.expected) != std::string::npos : t->text() == c.expected);
+    };
+    const auto start = Clock::now();
+    const auto limit = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(options_.untilSeconds));
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(options_.fixedDt));
+    auto next = start;
+    const std::string what = "'" + c.text + "'" + (c.hasExpected ? (c.contains ? " holding \"" : " reading \"") + c.expected + "\"" : "");
+    while (!reached()) {
+        if (engine_.quitRequested()) {
+            log::Error("script line " + std::to_string(c.line) + ": the game quit before " + what + " showed");
+            return false;
+        }
+        if (Clock::now() >= limit) {
+            log::Error("script line " + std::to_string(c.line) + ": " + what + " did not show within " +
+                       std::to_string(options_.untilSeconds) + " s");
+            return false;
+        }
+        next += step;
+        std::this_thread::sleep_until(next);
+        engine_.Frame(options_.fixedDt);
+    }
+    return true;
+}
+
 bool ScriptRunner::Execute(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const float H = static_cast<float>(render::Screen::height());
@@ -132,6 +176,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
         case K::Focus: engine_.SetApplicationFocus(c.on); return true;
         case K::WaitFrames: Frames(c.frames); return true;
         case K::WaitSeconds: Frames(static_cast<int>(std::ceil(c.seconds / options_.fixedDt - 1e-4))); return true;
+        case K::Until: return Until(c);
         case K::Screenshot: {
             if (options_.screenshotDir.empty()) {
                 log::Warning("script line " + std::to_string(c.line) + ": screenshot without --screenshot-dir, skipped");

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the frame loop from the command line: --headless, --script FILE, --dump FILE, --screenshot-dir DIR,
-// --fixed-dt SECONDS, --frames N. A script drives input and waits (see Script.h); without one the loop runs
+// --fixed-dt SECONDS, --frames N, --until-seconds S. A script drives input and waits (see Script.h); without one the loop runs
 // N frames, or until the game quits.
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ struct RunOptions {
     float fixedDt = 1.0f / 60.0f;
     bool fixedDtGiven = false;  // a windowed run keeps real time unless told
     int frames = -1;  // without a script: frames to run, -1 until the game quits
+    float untilSeconds = 60.0f;  // how long, in real time, a script's "until" waits before it fails
 };
 
 // Takes the runner's flags out of argv; the rest (and their values) stay in `rest`. False, with a message in
@@ -40,6 +41,7 @@ public:
 
 private:
     void Frames(int n);
+    bool Until(const ScriptCommand& c);
     bool Execute(const ScriptCommand& c);
 
     Engine& engine_;

@@ -1,5 +1,6 @@
 #include "platform/runner/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -76,6 +77,26 @@ ScriptParseResult ParseScript(const std::string& text) {
                 c.kind = ScriptCommand::Kind::WaitFrames, c.frames = f;
             } else {
                 bad("wait needs a frame count or seconds such as 1.5s");
+                continue;
+            }
+        } else if (cmd == "until" && !rest.empty()) {
+            // "PATH = TEXT" waits for that text, "PATH ~ TEXT" for a text holding it.
+            c.kind = ScriptCommand::Kind::Until;
+            c.text = rest;
+            // The first operator splits, so the text itself may hold either.
+            auto opAt = [&](char op) {
+                const std::string mid = std::string(" ") + op + " ";
+                return rest.rfind(mid.substr(1), 0) == 0 ? 0 : rest.find(mid);
+            };
+            const size_t eq = opAt('='), has = opAt('~'), at = std::min(eq, has);
+            if (at != std::string::npos) {
+                c.text = Trim(rest.substr(0, at));
+                c.expected = Trim(rest.substr(rest.find(' ', at + 1) + 1));
+                c.hasExpected = true;
+                c.contains = at == has;
+            }
+            if (c.text.empty()) {
+                bad("until needs an object path");
                 continue;
             }
         } else if (cmd == "screenshot" && args.size() == 1 && args[0].find('/') == std::string::npos &&

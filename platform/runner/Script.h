@@ -6,6 +6,10 @@
 //   focus off|on        the application loses or regains focus
 //   wait N              N frames
 //   wait Ss             S seconds of frames at the fixed delta, e.g. "wait 1.5s"
+//   until PATH          frames, at real-time pace, until the object at PATH is active
+//   until PATH = TEXT   the same, until that object's text reads TEXT
+//   until PATH ~ TEXT   the same, until that object's text holds TEXT
+//                       (both give up after the run's until limit, a minute unless told)
 //   screenshot NAME     saves NAME.png in the screenshot folder
 //   dump FILE           writes the scene tree as JSON
 #include <optional>
@@ -15,8 +19,11 @@
 namespace mw::runner {
 
 struct ScriptCommand {
-    enum class Kind { TapPath, TapPoint, Back, Focus, WaitFrames, WaitSeconds, Screenshot, Dump } kind;
+    enum class Kind { TapPath, TapPoint, Back, Focus, WaitFrames, WaitSeconds, Until, Screenshot, Dump } kind;
     std::string text;  // path, name or file
+    std::string expected;  // until: the text to wait for
+    bool hasExpected = false;
+    bool contains = false;  // until: the text need only hold `expected`
     float x = 0, y = 0;
     int frames = 0;
     float seconds = 0;

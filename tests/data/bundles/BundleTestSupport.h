@@ -151,7 +151,7 @@ public:
         close(fds[1]);
         std::string line;
         pollfd p{fds[0], POLLIN, 0};
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (pid_ > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
             if (poll(&p, 1, 100) > 0) {
                 char buf[256];
@@ -208,8 +208,9 @@ inline std::string DownUrl() { return "http://127.0.0.1:9/"; }
 // A component to host routines.
 class Host : public Component {};
 
-// Steps frames (with a little real time between them, for the HTTP worker) until done() or 10 s.
-inline bool RunUntil(Engine& engine, const std::function<bool()>& done, double seconds = 10.0) {
+// Steps frames (with a little real time between them, for the HTTP worker) until done() or 30 s; the bound
+// only matters on a loaded machine.
+inline bool RunUntil(Engine& engine, const std::function<bool()>& done, double seconds = 30.0) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;

@@ -162,20 +162,19 @@ int Count(const std::vector<std::string>& calls, const std::string& entry) {
     return ::testing::AssertionSuccess();
 }
 
-// A script that dumps the scene after each of the first n frames, then waits and dumps "end.json".
-std::string DumpEachFrame(const GameRun& run, int n, const std::string& prefix, int thenWait) {
+// A script that dumps the scene after each of the first n frames, then runs `then` and dumps "end.json".
+std::string DumpEachFrame(const GameRun& run, int n, const std::string& prefix, const std::string& then) {
     std::string script;
     for (int i = 1; i <= n; ++i) script += "wait 1\ndump " + run.DumpPath(prefix + std::to_string(i) + ".json") + "\n";
-    script += "wait " + std::to_string(thenWait) + "\ndump " + run.DumpPath("end.json") + "\n";
+    script += then + "dump " + run.DumpPath("end.json") + "\n";
     return script;
 }
 
-// Frames dumped one by one from the start, and frames to wait for start-up to end. The bundle pass and
-// the art check answer over HTTP in real time while the headless frames run far faster than that, so
-// the wait is long in frames (well under the 30 minutes of the lives timer in game time).
+// Frames dumped one by one from the start. The bundle pass and the art check answer over HTTP, so the
+// scripts wait in real time ("until") for what start-up ends in, then give the frame a little time.
 constexpr int kStartFrames = 150;
-constexpr int kSettle = 30000;
-const std::string kWaitStart = "wait " + std::to_string(kSettle) + "\n";
+const std::string kUntilLobby = "until Container/Canvas/Scenes/Lobby/State = event drawer open\nwait 30\n";
+const std::string kCalls = "Container/StandInCalls";
 
 const std::vector<std::string> kProgressTexts = {
     "Getting the kitchen ready...",      // the analytics service starts
@@ -188,7 +187,7 @@ const std::vector<std::string> kProgressTexts = {
 TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
     GameRun run;
     // The bundle pass answers over HTTP, in real time, so its frame count varies: room for it.
-    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kSettle)), 0) << run.log();
+    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kUntilLobby)), 0) << run.log();
 
     // The start screen's progress texts, frame by frame: the first step's text shows while the bundles
     // and the tables load.
@@ -248,7 +247,7 @@ const std::string kBoxClose = kBox + "/Small/ButtonX";
 
 TEST(StartupRun, ASocialLoginFailureShowsTheRetryMessageAndOkRetries) {
     GameRun run;
-    std::string script = kWaitStart + "dump " + run.DumpPath("before.json") + "\n" + "wait 10\ndump " +
+    std::string script = "until " + kBoxOk + "\nwait 30\ndump " + run.DumpPath("before.json") + "\n" + "wait 10\ndump " +
                          run.DumpPath("waiting.json") + "\n" + "tap " + kBoxOk + "\nwait 30\ndump " +
                          run.DumpPath("ok.json") + "\n" + "tap " + kBoxClose + "\nwait 30\ndump " +
                          run.DumpPath("close.json") + "\n";
@@ -286,9 +285,10 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
     GameRun run;
     // The stand-in server answers the first USER request with error 1004: the restart message.
     run.Write(run.DataFile("standin-game-server.json"), R"({"errors": [{"packet": "USER", "code": 1004}]})");
-    std::string script = kWaitStart + "dump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
+    // The message stays up while start-up goes on to the lobby.
+    std::string script = kUntilLobby + "dump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
     for (int i = 1; i <= 10; ++i) script += "wait 1\ndump " + run.DumpPath("r" + std::to_string(i) + ".json") + "\n";
-    script += kWaitStart + "dump " + run.DumpPath("end.json") + "\n";
+    script += kUntilLobby + "dump " + run.DumpPath("end.json") + "\n";
     ASSERT_EQ(run.Start(script), 0) << run.log();
 
     const Json message = run.Dump("message.json");
@@ -336,7 +336,7 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
 TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
     GameRun run;
     const std::string right = kBox + "/Small/ButtonApply";
-    std::string script = kWaitStart + "back\nwait 30\ndump " + run.DumpPath("question.json") + "\ntap " + right +
+    std::string script = kUntilLobby + "back\nwait 30\ndump " + run.DumpPath("question.json") + "\ntap " + right +
                          "\nwait 5\ndump " + run.DumpPath("after.json") + "\n";
     ASSERT_EQ(run.Start(script), 0) << run.log();
     const Json question = run.Dump("question.json");
@@ -359,7 +359,7 @@ std::vector<std::string> ErrorLines(const std::string& log) {
 TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLoadThroughThem) {
     GameRun run;
     // Korean: only the real string table has these texts (the stand-in tables speak English).
-    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kSettle), R"({"language": "ko"})",
+    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kUntilLobby), R"({"language": "ko"})",
                         GameRun::Content::Offline),
               0)
         << run.log();
@@ -413,7 +413,8 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
     fs::copy(BinaryDir() / "package", run.File("package"), fs::copy_options::recursive);
     fs::remove(run.File("package") / "jsondata/tables");
     const Json settings = {{"packageFolder", run.File("package").string()}};
-    ASSERT_EQ(run.Start(kWaitStart + "dump " + run.DumpPath("end.json") + "\n", settings.dump(),
+    ASSERT_EQ(run.Start("until " + kCalls + " ~ Tables.LoadFailed\nwait 30\ndump " + run.DumpPath("end.json") + "\n",
+                        settings.dump(),
                         GameRun::Content::Offline),
               0)
         << run.log();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/runner/FrameCapture.h"
 #include "platform/runner/HeadlessRunner.h"
@@ -44,9 +47,23 @@ TEST(Script, ParsesEveryCommandAndNamesBadLines) {
     EXPECT_EQ(r.commands[8].text, "lobby");
     EXPECT_EQ(r.commands[9].line, 12);
 
-    auto bad = runner::ParseScript("tap\nwait soon\nwait -3\nfocus maybe\njump 3\nscreenshot ../x\nback now\n");
+    auto until = runner::ParseScript("until Canvas/Shop Popup/Buy\nuntil Canvas/Lobby/State = event drawer open\nuntil Log ~ a = b\n");
+    ASSERT_EQ(until.commands.size(), 3u);
+    EXPECT_EQ(until.commands[0].kind, K::Until);
+    EXPECT_EQ(until.commands[0].text, "Canvas/Shop Popup/Buy");
+    EXPECT_FALSE(until.commands[0].hasExpected);
+    EXPECT_EQ(until.commands[1].text, "Canvas/Lobby/State");
+    EXPECT_TRUE(until.commands[1].hasExpected);
+    EXPECT_EQ(until.commands[1].expected, "event drawer open");
+    EXPECT_FALSE(until.commands[1].contains);
+    EXPECT_EQ(until.commands[2].text, "Log");
+    EXPECT_TRUE(until.commands[2].contains);
+    EXPECT_EQ(until.commands[2].expected, "a = b");
+
+    auto bad = runner::ParseScript(
+        "tap\nwait soon\nwait -3\nfocus maybe\njump 3\nscreenshot ../x\nback now\nuntil\nuntil  = x\n");
     EXPECT_TRUE(bad.commands.empty());
-    ASSERT_EQ(bad.errors.size(), 7u);
+    ASSERT_EQ(bad.errors.size(), 9u);
     EXPECT_EQ(bad.errors[1].rfind("line 2:", 0), 0u);
 }
 
@@ -62,6 +79,11 @@ TEST(RunFlags, TakeTheRunnersFlagsAndLeaveTheRest) {
     EXPECT_FLOAT_EQ(o.fixedDt, 0.05f);
     EXPECT_EQ(o.frames, 7);
     EXPECT_EQ(rest, (std::vector<std::string>{"--data-dir", "d"}));
+    const char* until[] = {"m", "--until-seconds", "2.5"};
+    ASSERT_TRUE(runner::ParseRunFlags(3, const_cast<char**>(until), o, rest, err)) << err;
+    EXPECT_FLOAT_EQ(o.untilSeconds, 2.5f);
+    const char* bad3[] = {"m", "--until-seconds", "-1"};
+    EXPECT_FALSE(runner::ParseRunFlags(3, const_cast<char**>(bad3), o, rest, err));
     const char* bad1[] = {"m", "--fixed-dt", "0"};
     const char* bad2[] = {"m", "--script"};
     EXPECT_FALSE(runner::ParseRunFlags(3, const_cast<char**>(bad1), o, rest, err));
@@ -199,6 +221,51 @@ TEST_F(Headless, FocusAndBackReachTheGame) {
     EXPECT_EQ(run.Run(runner::ParseScript("focus on\nback\n").commands), 0);
     EXPECT_TRUE(harness.engine().hasFocus());
     EXPECT_TRUE(input::Input::backKeyDown());  // in the frame the back line ran
+}
+
+namespace {
+// Counts frames, and shows on a label what another thread has said, as a network answer would arrive.
+class Mailbox : public Component {
+public:
+    std::atomic<bool> arrived{false};
+    ui::Text* label = nullptr;
+    int frames = 0;
+    void Update() override {
+        ++frames;
+        if (arrived && label) label->SetText("delivered");
+    }
+};
+}  // namespace
+
+TEST_F(Headless, UntilWaitsInRealTimeForWhatAnotherThreadBrings) {
+    Build();
+    auto* box = GameObject::Find("Canvas/Popup")->AddComponent<Mailbox>();
+    box->label = ko;
+    runner::RunOptions o;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    std::thread sender([box] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        box->arrived = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int failed = run.Run(runner::ParseScript("until Canvas/Popup/Korean ~ liver\n").commands);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sender.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ko->text(), "delivered");
+    // Frames keep pace with the clock: no more than one per fixed delta of the time waited.
+    EXPECT_LE(box->frames, static_cast<int>(elapsed / o.fixedDt) + 2);
+    EXPECT_GE(box->frames, 1);
+
+    // Something already there is no wait at all; a path never shown fails after the limit, naming it.
+    box->frames = 0;
+    EXPECT_EQ(run.Run(runner::ParseScript("until Canvas/Popup/OK\nuntil Canvas/Popup/Korean = delivered\n").commands), 0);
+    EXPECT_EQ(box->frames, 0);
+    runner::RunOptions quick;
+    quick.untilSeconds = 0.1f;
+    runner::ScriptRunner impatient(harness.engine(), *pres, quick);
+    EXPECT_EQ(impatient.Run(runner::ParseScript("until Canvas/Popup/Korean = never\n").commands), 1);
+    EXPECT_TRUE(harness.LoggedError("'Canvas/Popup/Korean' reading \"never\" did not show within"));
 }
 
 TEST_F(Headless, ScreenCaptureCopiesTheClampedRectangleOfTheFrame) {
