@@ -27,6 +27,7 @@ void Preferences::Load() {
     std::lock_guard lock(mutex_);
     values_.clear();
     dirty_ = false;
+    if (path_.empty()) return;
     std::vector<PrefEntry> entries;
     IoStatus io;
     DecodeStatus s = ReadRecordFile(files_, path_, entries, &io);
@@ -125,7 +126,7 @@ void Preferences::Changed() {
 }
 
 IoStatus Preferences::SaveLocked() {
-    if (!dirty_) return IoStatus::Ok();
+    if (!dirty_ || path_.empty()) return IoStatus::Ok();
     std::vector<PrefEntry> entries;
     entries.reserve(values_.size());
     for (const auto& [key, value] : values_) {

@@ -2,7 +2,8 @@
 // The preference store: typed int, float and string values by key, kept in one file in the data folder.
 // Every change is written at once (atomic replace) unless auto-save is off; then Save writes.
 // A read of a missing key, or of a key that holds the other kind, gives the caller's default.
-// A damaged file is logged and read as an empty store, never as garbage.
+// A damaged file is logged and read as an empty store, never as garbage. An empty path keeps the values in
+// memory only.
 #include <cstdint>
 #include <map>
 #include <mutex>

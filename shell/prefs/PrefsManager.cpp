@@ -79,8 +79,12 @@ std::string PrefsManager::GetString(std::string_view key, const std::string& def
 io::Preferences& PrefsManager::Store() {
     PrefsState& s = State();
     if (s.installed) return *s.installed;
-    if (!s.fallback)
-        s.fallback = std::make_unique<io::Preferences>(io::JoinPath(io::GetFolders().persistentData, "preferences.dat"));
+    if (!s.fallback) {
+        // Without a data folder nothing is written, rather than a file in whatever folder the program runs in.
+        const std::string& folder = io::GetFolders().persistentData;
+        if (folder.empty()) log::Warning("preferences: no data folder; values are kept in memory only");
+        s.fallback = std::make_unique<io::Preferences>(folder.empty() ? "" : io::JoinPath(folder, "preferences.dat"));
+    }
     return *s.fallback;
 }
 

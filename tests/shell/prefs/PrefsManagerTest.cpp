@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,26 @@ TEST_F(Prefs, DeviceWideKeysIgnoreTheOwnerId) {
     PrefsManager::SetUID("B2");
     EXPECT_EQ(PrefsManager::Store().GetString(std::string(PrefsManager::LOCAL_LANG)), "ko");
     EXPECT_FALSE(store->HasKey("A1_localLang"));
+}
+
+TEST_F(Prefs, WithoutAStoreOrADataFolderValuesStayInMemoryAndNoFileAppears) {
+    PrefsManager::SetStore(nullptr);
+    const io::Folders previous = io::GetFolders();
+    io::Folders none = previous;
+    none.persistentData.clear();
+    io::SetFolders(none);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+
+    PrefsManager::SetUID("A1");
+    PrefsManager::SetInt("stars", 3);
+    EXPECT_EQ(PrefsManager::GetInt("stars", 0), 3);
+    EXPECT_TRUE(PrefsManager::Store().Save());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "nothing is written where the program runs";
+    EXPECT_TRUE(harness.Logged(log::Level::Warning, "kept in memory only"));
+
+    std::filesystem::current_path(cwd);
+    io::SetFolders(previous);
 }
 
 }  // namespace
