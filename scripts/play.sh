@@ -15,6 +15,6 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   ./build/app/mirthwell --data-dir out/data "$@"
 else
   echo "No display: running headless (screenshots in out/screens, scene tree in out/tree.json)."
-  ./build/app/mirthwell --headless --frames 600 --data-dir out/data --screenshot-dir out/screens \
-    --dump out/tree.json "$@"
+  ./build/app/mirthwell --headless --script scripts/headless-tour.txt --data-dir out/data \
+    --screenshot-dir out/screens --dump out/tree.json "$@"
 fi

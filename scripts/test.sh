@@ -17,9 +17,10 @@ run_build() {
   # The names of failed tests, repeated at the end where they are seen.
   while IFS= read -r line; do summary+=("  $line"); done < <(grep -E '^\s+[0-9]+ - ' "$log" || true)
 }
-run_build build
+# The options are given in full: the play script shares build/ and turns the tests off there.
+run_build build -DMW_BUILD_TESTS=ON -DMW_BUILD_BENCH=ON -DMW_SANITIZE=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_build build-sanitize -DMW_SANITIZE=ON -DMW_BUILD_BENCH=OFF
+  run_build build-sanitize -DMW_BUILD_TESTS=ON -DMW_SANITIZE=ON -DMW_BUILD_BENCH=OFF
 echo
 for s in "${summary[@]}"; do echo "$s"; done
 exit $status
