@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/sound/E_SFX.h"
+#include "ui/template/FrameworkTemplates.h"
 #include "support/EngineHarness.h"
 #include "ui/UiServices.h"
 #include "ui/popup/AnimatorPopup.h"
@@ -108,16 +109,7 @@ inline constexpr float kOpenSeconds = 0.3f;
 inline constexpr float kCloseSeconds = 0.2f;
 
 inline std::shared_ptr<const anim::AnimatorController> PopupStates() {
-    auto c = std::make_shared<anim::AnimatorController>();
-    c->name = "TestAnimated/";
-    anim::AnimLayer layer;
-    layer.name = "Base Layer";
-    layer.defaultState = "Idle";
-    layer.states.push_back({"Idle", 1.0f, true, 1.0f, {}});
-    layer.states.push_back({AnimatorPopup::POPUP_SHOW_ANIMATION_NAME, kOpenSeconds, false, 1.0f, {}});
-    layer.states.push_back({AnimatorPopup::POPUP_HIDE_ANIMATION_NAME, kCloseSeconds, false, 1.0f, {}});
-    c->layers.push_back(std::move(layer));
-    return c;
+    return MakePopupAnimatorController("TestAnimated/", kOpenSeconds, kCloseSeconds);
 }
 
 // A template root (switched off) on the UI layer with a full-screen rectangle and, when asked, a

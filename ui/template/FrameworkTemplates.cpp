@@ -114,20 +114,24 @@ Layout BuildLayout(GameObject* root, const std::string& name, float w, float h) 
 
 }  // namespace
 
+std::shared_ptr<const anim::AnimatorController> MakePopupAnimatorController(std::string name, float openSeconds,
+                                                                             float closeSeconds) {
+    auto c = std::make_shared<anim::AnimatorController>();
+    c->name = std::move(name);
+    anim::AnimLayer layer;
+    layer.name = "Base Layer";
+    layer.defaultState = "Idle";
+    layer.states.push_back({"Idle", 1.0f, true, 1.0f, {}});
+    // No transition out: the opening stays in its state past its end, where its waiter looks.
+    layer.states.push_back({AnimatorPopup::POPUP_SHOW_ANIMATION_NAME, openSeconds, false, 1.0f, {}});
+    layer.states.push_back({AnimatorPopup::POPUP_HIDE_ANIMATION_NAME, closeSeconds, false, 1.0f, {}});
+    c->layers.push_back(std::move(layer));
+    return c;
+}
+
 std::shared_ptr<const anim::AnimatorController> PopupAnimatorController() {
-    static const std::shared_ptr<const anim::AnimatorController> controller = [] {
-        auto c = std::make_shared<anim::AnimatorController>();
-        c->name = "PopupCommon/";
-        anim::AnimLayer layer;
-        layer.name = "Base Layer";
-        layer.defaultState = "Idle";
-        layer.states.push_back({"Idle", 1.0f, true, 1.0f, {}});
-        // No transition out: the opening stays in its state past its end, where its waiter looks.
-        layer.states.push_back({AnimatorPopup::POPUP_SHOW_ANIMATION_NAME, kOpenSeconds, false, 1.0f, {}});
-        layer.states.push_back({AnimatorPopup::POPUP_HIDE_ANIMATION_NAME, kCloseSeconds, false, 1.0f, {}});
-        c->layers.push_back(std::move(layer));
-        return c;
-    }();
+    static const std::shared_ptr<const anim::AnimatorController> controller =
+        MakePopupAnimatorController("PopupCommon/", kOpenSeconds, kCloseSeconds);
     return controller;
 }
 

@@ -2,6 +2,7 @@
 // The templates and scene parts the interface framework itself owns: the common message box, and
 // the input cover's canvas. The other popups' templates are registered by their owners.
 #include <memory>
+#include <string>
 
 #include "platform/anim/AnimData.h"
 
@@ -18,6 +19,9 @@ GameObject* BuildPopupCommon(GameObject* parent);
 
 // The opening and closing states every framework popup plays.
 std::shared_ptr<const anim::AnimatorController> PopupAnimatorController();
+// The states a popup's animator needs: an idle state and the opening and closing states of these lengths.
+std::shared_ptr<const anim::AnimatorController> MakePopupAnimatorController(std::string name, float openSeconds,
+                                                                             float closeSeconds);
 
 // The input cover on its own overlay canvas, drawn above every popup: a full-screen blocker and a
 // loading icon. Starts hidden.
