@@ -126,11 +126,14 @@ bool ScriptRunner::Until(const ScriptCommand& c) {
         const ui::Text* t = go->GetComponent<ui::Text>();
         return t && (c.contains ? t->text().find(c.expected) != std::string::npos : t->text() == c.expected);
     };
-    const auto start = Clock::now();
-    const auto limit = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(options_.untilSeconds));
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(options_.fixedDt));
+    auto span = [](float seconds) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds));
+    };
+    const auto start = Clock::now(), limit = start + span(options_.untilSeconds);
+    const auto step = span(options_.fixedDt);
     auto next = start;
-    const std::string what = "'" + c.text + "'" + (c.hasExpected ? (c.contains ? " holding \"" : " reading \"") + c.expected + "\"" : "");
+    std::string what = "'" + c.text + "'";
+    if (c.hasExpected) what += (c.contains ? " holding \"" : " reading \"") + c.expected + "\"";
     while (!reached()) {
         if (engine_.quitRequested()) {
             log::Error("script line " + std::to_string(c.line) + ": the game quit before " + what + " showed");

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the frame loop from the command line: --headless, --script FILE, --dump FILE, --screenshot-dir DIR,
-// --fixed-dt SECONDS, --frames N, --until-seconds S. A script drives input and waits (see Script.h); without one the loop runs
-// N frames, or until the game quits.
+// --fixed-dt SECONDS, --frames N, --until-seconds S. A script drives input and waits (see Script.h);
+// without one the loop runs N frames, or until the game quits.
 #include <string>
 #include <vector>
 

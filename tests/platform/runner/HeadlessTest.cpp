@@ -47,7 +47,10 @@ TEST(Script, ParsesEveryCommandAndNamesBadLines) {
     EXPECT_EQ(r.commands[8].text, "lobby");
     EXPECT_EQ(r.commands[9].line, 12);
 
-    auto until = runner::ParseScript("until Canvas/Shop Popup/Buy\nuntil Canvas/Lobby/State = event drawer open\nuntil Log ~ a = b\n");
+    auto until = runner::ParseScript(
+        "until Canvas/Shop Popup/Buy\n"
+        "until Canvas/Lobby/State = event drawer open\n"
+        "until Log ~ a = b\n");
     ASSERT_EQ(until.commands.size(), 3u);
     EXPECT_EQ(until.commands[0].kind, K::Until);
     EXPECT_EQ(until.commands[0].text, "Canvas/Shop Popup/Buy");
@@ -259,7 +262,8 @@ TEST_F(Headless, UntilWaitsInRealTimeForWhatAnotherThreadBrings) {
 
     // Something already there is no wait at all; a path never shown fails after the limit, naming it.
     box->frames = 0;
-    EXPECT_EQ(run.Run(runner::ParseScript("until Canvas/Popup/OK\nuntil Canvas/Popup/Korean = delivered\n").commands), 0);
+    auto present = runner::ParseScript("until Canvas/Popup/OK\nuntil Canvas/Popup/Korean = delivered\n");
+    EXPECT_EQ(run.Run(present.commands), 0);
     EXPECT_EQ(box->frames, 0);
     runner::RunOptions quick;
     quick.untilSeconds = 0.1f;
