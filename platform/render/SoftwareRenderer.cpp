@@ -9,6 +9,14 @@ namespace {
 
 inline uint32_t Div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
+// A colour with alpha over an opaque pixel, given the colour's red|blue<<16 and green already times alpha and
+// inv = 255 - alpha: red and blue blend in one 32-bit multiply (each lane stays below 2^16).
+inline uint32_t BlendOverOpaque(uint32_t d, uint32_t rbTimesA, uint32_t gTimesA, uint32_t inv) {
+    uint32_t t = rbTimesA + (d & 0xff00ffu) * inv + 0x800080u;
+    uint32_t rb = ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    return rb | (Div255(gTimesA + ((d >> 8) & 0xffu) * inv) << 8) | 0xff000000u;
+}
+
 // Straight-alpha "over" of (r, g, b, a) on a pixel. The frame is normally opaque; alpha is kept right anyway
 // so screenshots of partly drawn images stay correct.
 inline void BlendPixel(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -17,25 +25,20 @@ inline void BlendPixel(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32
         dst = r | (g << 8) | (b << 16) | 0xff000000u;
         return;
     }
-    uint32_t d = dst;
-    uint32_t inv = 255 - a;
-    uint32_t dr = d & 0xff, dg = (d >> 8) & 0xff, db = (d >> 16) & 0xff, da = d >> 24;
-    uint32_t oa = a + Div255(da * inv);
+    const uint32_t d = dst, inv = 255 - a, da = d >> 24;
+    if (da == 255) {
+        dst = BlendOverOpaque(d, (r | (b << 16)) * a, g * a, inv);
+        return;
+    }
+    const uint32_t dw = Div255(da * inv), oa = a + dw;
     if (oa == 0) {
         dst = 0;
         return;
     }
-    uint32_t or_, og, ob;
-    if (da == 255) {
-        or_ = Div255(r * a + dr * inv);
-        og = Div255(g * a + dg * inv);
-        ob = Div255(b * a + db * inv);
-    } else {
-        uint32_t dw = Div255(da * inv);
-        or_ = (r * a + dr * dw) / oa;
-        og = (g * a + dg * dw) / oa;
-        ob = (b * a + db * dw) / oa;
-    }
+    uint32_t dr = d & 0xff, dg = (d >> 8) & 0xff, db = (d >> 16) & 0xff;
+    uint32_t or_ = (r * a + dr * dw) / oa;
+    uint32_t og = (g * a + dg * dw) / oa;
+    uint32_t ob = (b * a + db * dw) / oa;
     dst = or_ | (og << 8) | (ob << 16) | (oa << 24);
 }
 
@@ -119,19 +122,13 @@ void SoftwareRenderer::FillQuad(const Affine& m, const Rect& local, const Color&
             uint32_t px = s.r | (s.g << 8) | (s.b << 16) | 0xff000000u;
             std::fill(row + x0, row + x1, px);
         } else {
-            // One colour over opaque pixels: red and blue blend together in one multiply, green in another.
-            const uint32_t inv = 255 - s.a;
-            const uint32_t srb = (s.r | (s.b << 16)) * s.a, sg = s.g * s.a;
+            // One colour: its products with alpha are the same for every pixel.
+            const uint32_t inv = 255 - s.a, srb = (s.r | (s.b << 16)) * s.a, sg = s.g * s.a;
             for (int x = x0; x < x1; ++x) {
-                uint32_t d = row[x];
-                if ((d >> 24) != 255) {
+                if ((row[x] >> 24) == 255)
+                    row[x] = BlendOverOpaque(row[x], srb, sg, inv);
+                else
                     BlendPixel(row[x], s.r, s.g, s.b, s.a);
-                    continue;
-                }
-                uint32_t t = srb + (d & 0xff00ffu) * inv + 0x800080u;  // each lane stays below 2^16
-                uint32_t rb = ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-                uint32_t g = Div255(sg + ((d >> 8) & 0xffu) * inv);
-                row[x] = rb | (g << 8) | 0xff000000u;
             }
         }
     });
@@ -151,7 +148,9 @@ void SoftwareRenderer::DrawImage(const Affine& m, const Rect& local, const Image
     if (img.Empty()) return;
     Rgba t = ToRgba(tint);
     if (t.a == 0) return;
-    const bool plainTint = t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255;
+    const bool whiteTint = t.r == 255 && t.g == 255 && t.b == 255;
+    const bool plainTint = whiteTint && t.a == 255;
+    const bool fadeOnly = whiteTint && !plainTint;  // a fading picture: only its alpha changes
     // local -> texel: tex = (local - local.xy) / local.wh * src.wh + src.xy, in texels.
     const float sx = src.w * img.Width() / local.w, sy = src.h * img.Height() / local.h;
     const float ox = src.x * img.Width() - local.x * sx, oy = src.y * img.Height() - local.y * sy;
@@ -178,6 +177,9 @@ void SoftwareRenderer::DrawImage(const Affine& m, const Rect& local, const Image
                     }
                     if (a == 0) continue;
                     BlendPixel(row[x], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, a);
+                } else if (fadeOnly) {
+                    if (a == 0) continue;
+                    BlendPixel(row[x], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, Div255(a * t.a));
                 } else {
                     if (a == 0) continue;
                     BlendPixel(row[x], Div255((p & 0xff) * t.r), Div255(((p >> 8) & 0xff) * t.g),

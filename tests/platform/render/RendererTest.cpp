@@ -104,6 +104,37 @@ TEST_F(Frame, ImageBlitsWithTintFlipAndTransparency) {
     EXPECT_EQ(img.Pixel(1, 1), PackRgba8({0, 0, 1, 1}));
 }
 
+// Partly transparent texels and fading tints, over an opaque frame and over a transparent one (where the
+// result keeps the picture's own colour and takes its alpha), rotated or not: the same "over" everywhere.
+TEST_F(Frame, PartlyTransparentPicturesBlendOverWhatIsThere) {
+    struct Case {
+        const char* what;
+        Color texel, tint, under, expected;
+    };
+    const Case cases[] = {
+        {"half red texel over blue", {1, 0, 0, 0.5f}, Color::White(), {0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}},
+        {"red picture fading to a quarter over blue", {1, 0, 0, 1}, {1, 1, 1, 0.25f}, {0, 0, 1, 1}, {0.25f, 0, 0.75f, 1}},
+        {"half texel at half fade over green", {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f}, {0, 1, 0, 1}, {0.25f, 1, 0.25f, 1}},
+        {"tinted and faded over black", {1, 1, 1, 1}, {0, 1, 1, 0.5f}, {0, 0, 0, 1}, {0, 0.5f, 0.5f, 1}},
+        {"half red texel over nothing", {1, 0, 0, 0.5f}, Color::White(), {0, 0, 0, 0}, {1, 0, 0, 0.5f}},
+        {"faded green over nothing", {0, 1, 0, 1}, {1, 1, 1, 0.5f}, {0, 0, 0, 0}, {0, 1, 0, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (float degrees : {0.0f, 30.0f}) {
+            img.Fill(PackRgba8(c.under));
+            Image pic(2, 2, PackRgba8(c.texel));
+            const Affine m = Affine::Translate(3, 2) * Affine::Rotate(degrees);
+            r.DrawImage(m, {-1.5f, -1.5f, 3, 3}, pic, c.tint);
+            const Color got = img.PixelColor(3, 2);
+            EXPECT_NEAR(got.r, c.expected.r, 0.01f) << degrees;
+            EXPECT_NEAR(got.g, c.expected.g, 0.01f) << degrees;
+            EXPECT_NEAR(got.b, c.expected.b, 0.01f) << degrees;
+            EXPECT_NEAR(got.a, c.expected.a, 0.01f) << degrees;
+        }
+    }
+}
+
 TEST_F(Frame, MaskDrawsColourTimesCoverage) {
     AlphaMask m{2, 1, {255, 0}};
     r.DrawMask(Affine::Translate(1, 1), {0, 0, 2, 1}, m, {0, 1, 0, 1});
