@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/GameConfig.h"
 #include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleAssetSource.h"
 #include "data/bundles/ContentBundleManager.h"
@@ -10,6 +11,17 @@
 #include "platform/sdk/NativeDialog.h"
 
 namespace mw::app {
+
+float DataBuildConfig::fixedDeltaTime() { return GameConfig::fixedDeltaTime; }
+
+std::string DataBuildConfig::GAME_SERVER_URL() { return GameConfig::GAME_SERVER_URL; }
+
+void DataBuildConfig::SetGameServerURL(const std::string& url) {
+    GameConfig::gameServerURL = url;
+    Trace("BuildConfig.SetGameServerURL(" + url + ")");
+}
+
+int32_t DataBuildConfig::DOWNLOAD_RESOURCE_FOOD_INDEX() { return GameConfig::DOWNLOAD_RESOURCE_FOOD_INDEX; }
 
 DataTables::DataTables(std::shared_ptr<services::CallTrace> trace, sdk::NativeDialog* dialog, services::Action quit)
     : StandIn(std::move(trace)), dialog_(dialog), quit_(std::move(quit)) {}

@@ -13,6 +13,17 @@ class NativeDialog;
 
 namespace app {
 
+// The build constants of GameConfig as the start-up chain reads them; the game-server address the chain
+// builds is kept there for the rest of the game.
+class DataBuildConfig : public services::BuildConfig, public services::StandIn {
+public:
+    using StandIn::StandIn;
+    float fixedDeltaTime() override;
+    std::string GAME_SERVER_URL() override;
+    void SetGameServerURL(const std::string& url) override;
+    int32_t DOWNLOAD_RESOURCE_FOOD_INDEX() override;
+};
+
 // The ten tables of TableManager. A load that fails names the table in the log and tells the player
 // on the system dialog, whose button quits: without the tables the game cannot go on, and waiting for a
 // completion that never comes would leave the start screen hanging.

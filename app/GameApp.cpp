@@ -10,6 +10,7 @@
 #include "board/SkillChildObserver.h"
 #include "board/map/TileSetManager.h"
 #include "board/portal/PortalManager.h"
+#include "data/GameConfig.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
 #include "data/table/JsonManager.h"
@@ -25,12 +26,16 @@
 #include "platform/engine/Engine.h"
 #include "platform/io/Files.h"
 #include "platform/net/Http.h"
+#include "platform/render/Layers.h"
 #include "shell/ObjectPool.h"
+#include "shell/anim/RoutineHost.h"
 #include "shell/app/AppBuilderInfo.h"
 #include "shell/app/Container.h"
 #include "shell/app/PellmoorDK.h"
 #include "shell/log/Debug.h"
 #include "shell/prefs/PrefsManager.h"
+#include "shell/records/LocalManagerBase.h"
+#include "shell/util/EngineDialog.h"
 #include "shell/util/Utility.h"
 #include "ui/UiServices.h"
 #include "ui/dialog/DialogManager.h"
@@ -87,6 +92,8 @@ GameApp::~GameApp() {
     UiServices::Get() = UiServices{};
     LocalPushManager::SetNotifications(nullptr);
     SetNetworkEnvironment({});
+    LocalStoreShared::SetDiskFullHandler(nullptr);
+    RoutineHost::SetProvider(nullptr);
     // No hooks or HTTP client of this app stay behind it.
     ContentBundleManager::SetEnvironment(ContentBundleEnvironment::FromProcess());
     services::StartupServices::Set(services::MakeStandIns());
@@ -116,9 +123,13 @@ bool GameApp::Start(Engine& engine) {
     ids.fallbackFile = io::JoinPath(settings_.dataFolder, "device-id");
     Utility::SetDeviceID(device::ResolveDeviceId(ids));
     AppBuilderInfo::SetFromSettings(settings_.applicationId, settings_.attributionKey);
+    GameConfig::SetServerAddresses(settings_.gameServerUrl, settings_.contentServerUrl);
+    GameConfig::SetCameraLayers(render::LayerMask::NameToLayer(GameConfig::CAMERA_DEFAULT),
+                                render::LayerMask::NameToLayer(GameConfig::CAMERA_GAME_EFFECT));
 
     device::SetQuitHandler([&engine] { engine.RequestQuit(); });
     devices_ = sdk::MakeDeviceStandIns(settings_, online::MainThreadDispatcher(), options_.headless);
+    devices_.dialog = std::make_unique<EngineDialog>();  // drawn, so a player or a script can press it
     LocalPushManager::SetNotifications(devices_.notifications.get());
 
     firebase_ = std::make_shared<FirebaseForQT>(io::JoinPath(settings_.dataFolder, FirebaseForQT::kFileName));
@@ -143,6 +154,11 @@ bool GameApp::Start(Engine& engine) {
     };
     SetNetworkEnvironment(std::move(network));
     SetUpContentBundles();
+    // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
+    LocalStoreShared::SetDiskFullHandler(
+        [](LocalStoreShared::RetryAction retry) { PellmoorDK::ShowLocalSpaceLackPopup(std::move(retry)); });
+    // Routines that outlive their caller run on the SDK object while the main scene stands.
+    RoutineHost::SetProvider([]() -> Component* { return PellmoorDK::TryGet(); });
 
     UiServices& ui = UiServices::Get();
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
@@ -206,7 +222,8 @@ services::StartupServices GameApp::MakeServices() {
     s.gameServer = std::make_shared<online::NetworkGameServer>(trace_);
     s.localPush = std::make_shared<online::LocalPushService>(trace_);
     s.plainSingletons = std::make_shared<RestartSingletons>(trace_);
-    // Game data: the bundle store and the tables read through it.
+    // Game data: the build constants, the bundle store and the tables read through it.
+    s.buildConfig = std::make_shared<app::DataBuildConfig>(trace_);
     s.contentBundles = std::make_shared<app::DataContentBundles>(trace_);
     s.tables = std::make_shared<app::DataTables>(trace_, devices_.dialog.get(), [] { device::RequestQuit(); });
     // Platform.

@@ -85,6 +85,8 @@ Scene* SceneManager::GetSceneAt(std::size_t index) {
     return index < scenes.size() ? scenes[index].get() : nullptr;
 }
 
+Scene* SceneManager::GetPersistentScene() { return Engine::Current().persistent_.get(); }
+
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (!object || !object->life()->alive || object->isBeingDestroyed()) return;
     Engine& e = Engine::Current();

@@ -75,6 +75,9 @@ public:
     static std::size_t sceneCount();
     static Scene* GetSceneAt(std::size_t index);
 
+    // The scene of the objects kept across loads; null until the first is moved there.
+    static Scene* GetPersistentScene();
+
     // Moves a root object (with its subtree) to the persistent scene. A non-root logs a warning.
     static void DontDestroyOnLoad(GameObject* object);
 };

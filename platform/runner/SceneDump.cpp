@@ -43,18 +43,20 @@ nlohmann::ordered_json DumpObject(GameObject* go) {
 
 nlohmann::ordered_json DumpScenes() {
     nlohmann::ordered_json out;
-    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
-    for (size_t i = 0; i < SceneManager::sceneCount(); ++i) {
-        Scene* s = SceneManager::GetSceneAt(i);
-        if (!s) continue;
+    auto dumpScene = [](Scene* s) {
         nlohmann::ordered_json sj;
         sj["name"] = s->name();
         nlohmann::ordered_json roots = nlohmann::ordered_json::array();
         for (GameObject* go : s->GetRootGameObjects()) roots.push_back(DumpObject(go));
         sj["objects"] = std::move(roots);
-        scenes.push_back(std::move(sj));
-    }
+        return sj;
+    };
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < SceneManager::sceneCount(); ++i)
+        if (Scene* s = SceneManager::GetSceneAt(i)) scenes.push_back(dumpScene(s));
     out["scenes"] = std::move(scenes);
+    // What is kept across loads (the main-thread queue, the device dialog), apart from the loaded scenes.
+    if (Scene* kept = SceneManager::GetPersistentScene()) out["persistent"] = dumpScene(kept);
     return out;
 }
 

@@ -10,10 +10,18 @@
 
 #include "app/GameApp.h"
 #include "board/map/TileSetManager.h"
+#include "data/GameConfig.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/standin/NetworkManager.h"
+#include "platform/io/Files.h"
+#include "platform/engine/Time.h"
+#include "platform/io/FaultyFileOps.h"
+#include "platform/render/Layers.h"
 #include "shell/app/Container.h"
+#include "shell/util/EngineDialog.h"
+#include "shell/app/PellmoorDK.h"
+#include "shell/anim/RoutineHost.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/records/LocalDataManager.h"
 #include "shell/records/LocalPacketManager.h"
@@ -35,6 +43,7 @@ protected:
                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        GameConfig::ResetToDefaults();
         // The package beside the program, and a content server of the test's own.
         const std::filesystem::path built = bundletest::BinaryDir();
         std::filesystem::copy(built / "package", dir / "package", std::filesystem::copy_options::recursive);
@@ -110,7 +119,50 @@ TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
     EXPECT_EQ(services.tables->ConfigValue(6), 1800);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "JsonData/tables"));
     EXPECT_FALSE(services.contentBundles->IsDownloadedContentBundle("Intro_041")) << "dish art comes on request";
+    // The build constants hold the configured servers, the layers by name and the versioned game-server
+    // address the chain built from the config table.
+    EXPECT_EQ(GameConfig::CDN_SERVER_URL, app->settings().contentServerUrl);
+    EXPECT_EQ(GameConfig::GAME_SERVER_URL, app->settings().gameServerUrl);
+    EXPECT_EQ(GameConfig::gameServerURL,
+              app->settings().gameServerUrl + std::to_string(services.tables->ConfigValue(13)) + "/");
+    EXPECT_EQ(GameConfig::CAMERA_GAME_EFFECT_LAYER, render::LayerMask::kGameEffect);
     EXPECT_EQ(harness.errorCount(), 0u);
+}
+
+// A record write that finds the disk full shows the system's disk-full message, drawn in the game, and
+// its button writes the record once there is room; the wait before it runs on the SDK object.
+TEST_F(GameAppTest, AFullDiskShowsTheDiskFullMessageWhoseButtonWritesTheRecord) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    EXPECT_EQ(RoutineHost::Get(), PellmoorDK::TryGet());
+    auto* dialog = dynamic_cast<EngineDialog*>(app->devices().dialog.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsShowing());
+
+    io::FaultyFileOps ops;
+    io::Files files{ops};
+    LocalStoreShared::SetFiles(&files);
+    struct Restore {
+        ~Restore() { LocalStoreShared::SetFiles(nullptr); }
+    } restore;
+    ops.FillDiskAfter(0);
+    const io::DateTime when{638'400'000'000'000'000, io::DateTimeKind::Utc};
+    ASSERT_FALSE(LocalDataManager::Instance()->Write(when).ok());
+    harness.Step(1);
+    EXPECT_FALSE(dialog->IsShowing()) << "the message waits half a second";
+    harness.StepTo(Time::unscaledTime() + PellmoorDK::kSpacePopupDelay + 0.1);
+    ASSERT_TRUE(dialog->IsShowing());
+    EXPECT_EQ(dialog->Top().message, "Disk Full!\nPlease free up some space and try again");
+    GameObject* button = dialog->view()->transform()->Find("Dim/Button")->gameObject();
+    EXPECT_TRUE(button->activeInHierarchy());
+
+    ops.Clear();
+    ASSERT_TRUE(dialog->Press());
+    io::DateTime back;
+    ASSERT_TRUE(LocalDataManager::Instance()->Open(back));
+    EXPECT_EQ(back, when);
+    harness.Step(1);
+    EXPECT_FALSE(button->activeInHierarchy());
 }
 
 TEST_F(GameAppTest, RestartReplacesTheNamedSingletonsAndKeepsTheOthers) {

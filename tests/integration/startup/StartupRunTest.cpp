@@ -125,6 +125,14 @@ const Json* ContainerRoot(const Json& dump) {
     return nullptr;
 }
 
+// Among the objects kept across scene loads.
+const Json* FindKept(const Json& dump, const std::string& name) {
+    if (!dump.contains("persistent")) return nullptr;
+    for (const Json& o : dump["persistent"]["objects"])
+        if (const Json* r = FindIn(o, name)) return r;
+    return nullptr;
+}
+
 const Json* Find(const Json& dump, const std::string& name) {
     const Json* root = ContainerRoot(dump);
     return root ? FindIn(*root, name) : nullptr;
@@ -413,7 +421,9 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
     fs::copy(BinaryDir() / "package", run.File("package"), fs::copy_options::recursive);
     fs::remove(run.File("package") / "jsondata/tables");
     const Json settings = {{"packageFolder", run.File("package").string()}};
-    ASSERT_EQ(run.Start("until " + kCalls + " ~ Tables.LoadFailed\nwait 30\ndump " + run.DumpPath("end.json") + "\n",
+    const std::string dialog = "NativeDialog/Dim";
+    ASSERT_EQ(run.Start("until " + kCalls + " ~ Tables.LoadFailed\nwait 30\ndump " + run.DumpPath("end.json") +
+                            "\ntap " + dialog + "/Button\nwait 5\ndump " + run.DumpPath("after.json") + "\n",
                         settings.dump(),
                         GameRun::Content::Offline),
               0)
@@ -432,6 +442,14 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
     EXPECT_EQ(Count(calls, "Analytics.Initialize"), 0) << "the chain does not go on without the tables";
     EXPECT_TRUE(Active(end, "InitScreen"));
     EXPECT_FALSE(Active(end, "Lobby"));
+    // The dialog is drawn over the start screen; its button quits, so the later dump is never written.
+    const Json* shown = FindKept(end, "NativeDialog");
+    ASSERT_NE(shown, nullptr);
+    const Json* message = FindIn(*shown, "Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE((*message)["activeInHierarchy"].get<bool>());
+    EXPECT_EQ((*message)["text"], "The game data could not be loaded. Please reinstall the game.");
+    EXPECT_FALSE(fs::exists(run.File("after.json")));
 }
 
 }  // namespace

@@ -51,7 +51,10 @@ TEST_F(Scenes, SingleLoadDestroysEverythingButSurvivors) {
     AddRecorder(loose, ev, "loose");
     auto* keeper = GameObject::Create("Keeper");
     auto* keeperHost = keeper->AddComponent<Host>();
+    EXPECT_EQ(SceneManager::GetPersistentScene(), nullptr) << "none until something is kept";
     SceneManager::DontDestroyOnLoad(keeper);
+    ASSERT_NE(SceneManager::GetPersistentScene(), nullptr);
+    EXPECT_EQ(keeper->scene(), SceneManager::GetPersistentScene());
     auto* dying = loose->AddComponent<Host>();
     auto forever = []() -> Routine {
         for (;;) co_await WaitForNextFrame{};
