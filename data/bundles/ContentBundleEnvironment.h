@@ -40,7 +40,7 @@ struct ContentBundleEnvironment {
     std::function<void(const std::string& text)> breadcrumb;
 
     // A staged data bundle that does not load is fetched again after the "invalid file" dialog, but at
-    // most this many times in all, so a server holding a bad file cannot keep start-up waiting for ever.
+    // most this many times per bundle, so a server holding a bad file cannot keep start-up waiting for ever.
     int maxInvalidDownloads = 3;
 
     // Persistent and package folders of io::GetFolders() and GameConfig::CDN_SERVER_URL.

@@ -186,8 +186,8 @@ private:
 // Destroys one object taken from a bundle; the bundle hands out a fresh one next time.
 void UnloadAsset(const std::shared_ptr<Asset>& asset);
 
-// Readiness of the facility. It is ready from the start on this platform; tests hold it back to check
-// that callers wait for it.
+// Readiness of the facility. It is ready from the start on this platform; the loaders still wait for it,
+// a frame at a time, as they would on a device that readies it later.
 bool IsReady();
 void SetReady(bool ready);
 

@@ -37,7 +37,7 @@ public:
     TweenHandle& OnStart(std::function<void()> fn);
     TweenHandle& OnUpdate(std::function<void()> fn);
     TweenHandle& OnComplete(std::function<void()> fn);
-    TweenHandle& OnKill(std::function<void()> fn);  // after any ending (complete, kill, lost target)
+    TweenHandle& OnKill(std::function<void()> fn);  // after a completion or a kill, not for a lost target
 
     void Kill(bool complete = false);
     void Pause();

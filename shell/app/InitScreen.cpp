@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 #include "shell/log/Debug.h"
@@ -34,7 +35,7 @@ void InitScreen::SetText(E_Sequence sequence) {
     ui::Text* t = textLoading.get();
     if (!t) return;
     if (sequence == E_Sequence::PELLMOOR_SDK_INITIALIZE) {
-        t->SetText(kLoadingText);
+        ShowText(*t, kLoadingText);
         return;
     }
     const int32_t row = static_cast<int32_t>(sequence);
@@ -44,7 +45,13 @@ void InitScreen::SetText(E_Sequence sequence) {
         t->SetText("");
         return;
     }
-    t->SetText(*text);
+    ShowText(*t, *text);
+}
+
+// Logged too, so that where start-up stopped can be read from the log.
+void InitScreen::ShowText(ui::Text& label, const std::string& text) {
+    log::Info("start screen: " + text);
+    label.SetText(text);
 }
 
 void InitScreen::SetActiveLoadingText(bool active) {

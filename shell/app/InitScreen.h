@@ -37,6 +37,9 @@ public:
     // 1001 shows the fixed text (the tables are not loaded yet); every other step its string row.
     void SetText(E_Sequence sequence);
     void SetActiveLoadingText(bool active);
+
+private:
+    static void ShowText(ui::Text& label, const std::string& text);
 };
 
 }  // namespace mw

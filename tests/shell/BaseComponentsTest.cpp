@@ -248,14 +248,17 @@ TEST_F(BaseComponents, NewInstanceReplacesTheObjectButOldHoldersKeepTheirs) {
     EXPECT_EQ(UserState::Instance()->level, 0);
 }
 
-TEST_F(BaseComponents, PlainSingletonStartsFreshInEveryTestA) {
+// Each test's harness starts from fresh plain singletons, whatever an earlier one in the process left.
+TEST(BaseComponentsAcrossHarnesses, APlainSingletonStartsFreshUnderTheNextHarness) {
+    std::weak_ptr<UserState> earlier;
+    {
+        EngineHarness first;
+        UserState::Instance()->level = 99;
+        earlier = UserState::Instance();
+    }
+    EngineHarness second;
+    EXPECT_TRUE(earlier.expired()) << "the earlier instance is let go";
     EXPECT_EQ(UserState::Instance()->level, 0);
-    UserState::Instance()->level = 99;
-}
-
-TEST_F(BaseComponents, PlainSingletonStartsFreshInEveryTestB) {
-    EXPECT_EQ(UserState::Instance()->level, 0);
-    UserState::Instance()->level = 99;
 }
 
 }  // namespace

@@ -165,10 +165,18 @@ TEST_F(Pool, ReplacingThePoolObjectKeepsTheLists) {
     EXPECT_EQ(ObjectPool<IntList>::Instance()->Get(), a);
 }
 
-TEST_F(Pool, ListsStartEmptyInEveryTest) {
+// Each test's harness starts from empty pool lists, whatever an earlier one in the process left.
+TEST(PoolAcrossHarnesses, ListsStartEmptyUnderTheNextHarness) {
+    {
+        EngineHarness first;
+        ObjectPool<IntList>::Instance()->Release(std::make_shared<IntList>());
+        auto taken = ObjectPool<IntList>::Instance()->Get();
+        ObjectPool<IntList>::Instance()->Release(std::make_shared<IntList>());
+        ASSERT_EQ(ObjectPool<IntList>::availableCount(), 1u);
+    }
+    EngineHarness second;
     EXPECT_EQ(ObjectPool<IntList>::availableCount(), 0u);
     EXPECT_EQ(ObjectPool<IntList>::inUseCount(), 0u);
-    ObjectPool<IntList>::Instance()->Release(std::make_shared<IntList>());
 }
 
 class Waits : public EngineTest {};

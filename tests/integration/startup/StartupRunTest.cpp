@@ -170,23 +170,34 @@ int Count(const std::vector<std::string>& calls, const std::string& entry) {
     return ::testing::AssertionSuccess();
 }
 
-// A script that dumps the scene after each of the first n frames, then runs `then` and dumps "end.json".
-std::string DumpEachFrame(const GameRun& run, int n, const std::string& prefix, const std::string& then) {
-    std::string script;
-    for (int i = 1; i <= n; ++i) script += "wait 1\ndump " + run.DumpPath(prefix + std::to_string(i) + ".json") + "\n";
-    script += then + "dump " + run.DumpPath("end.json") + "\n";
-    return script;
-}
-
 // Frames dumped one by one from the start. The bundle pass and the art check answer over HTTP, so the
 // scripts wait in real time ("until") for what start-up ends in, then give the frame a little time.
 constexpr int kStartFrames = 150;
 const std::string kUntilLobby = "until Container/Canvas/Scenes/Lobby/State = event drawer open\nwait 30\n";
 const std::string kCalls = "Container/StandInCalls";
 
+// The first frames dumped one by one ("f1.json" ...), then `then`, then "end.json".
+std::string DumpStartFrames(const GameRun& run, const std::string& then) {
+    std::string script;
+    for (int i = 1; i <= kStartFrames; ++i) script += "wait 1\ndump " + run.DumpPath("f" + std::to_string(i) + ".json") + "\n";
+    return script + then + "dump " + run.DumpPath("end.json") + "\n";
+}
+
+// The start screen's progress texts in the order shown, from the log: how many frames the bundle pass
+// takes depends on the network, so frame dumps could miss a text.
+std::vector<std::string> ProgressTexts(const std::string& log) {
+    const std::string mark = "[info] start screen: ";
+    std::vector<std::string> shown;
+    std::stringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(mark, 0) == 0) shown.push_back(line.substr(mark.size()));
+    return shown;
+}
+
 const std::vector<std::string> kProgressTexts = {
     "Getting the kitchen ready...",      // the analytics service starts
     "Connecting to the sign-in service...",
+    "Signing in...",                     // the sign-in panel (it starts at once here)
     "Checking for updates...",           // the server's config
     "Checking your account...",          // verify
     "Loading your progress...",          // the player's server record
@@ -194,22 +205,23 @@ const std::vector<std::string> kProgressTexts = {
 
 TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
     GameRun run;
-    // The bundle pass answers over HTTP, in real time, so its frame count varies: room for it.
-    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kUntilLobby)), 0) << run.log();
+    ASSERT_EQ(run.Start(DumpStartFrames(run, kUntilLobby)), 0) << run.log();
 
-    // The start screen's progress texts, frame by frame: the first step's text shows while the bundles
-    // and the tables load.
-    std::vector<std::string> shown;
+    // The start screen's progress texts in order; the first frames show them on its label.
+    std::vector<std::string> expected{"LOADING..."};
+    expected.insert(expected.end(), kProgressTexts.begin(), kProgressTexts.end());
+    EXPECT_EQ(ProgressTexts(run.log()), expected);
+    std::vector<std::string> onLabel;
     for (int i = 1; i <= kStartFrames; ++i) {
         const Json d = run.Dump("f" + std::to_string(i) + ".json");
         ASSERT_EQ(SceneNames(d), std::vector<std::string>{"Container"}) << "frame " << i;
         if (!Find(d, "InitScreen")) continue;
         const std::string t = TextOf(d, "TextLoading");
-        if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
+        if (!t.empty() && (onLabel.empty() || onLabel.back() != t)) onLabel.push_back(t);
     }
-    std::vector<std::string> expected{"LOADING..."};
-    expected.insert(expected.end(), kProgressTexts.begin(), kProgressTexts.end());
-    EXPECT_EQ(shown, expected);
+    ASSERT_FALSE(onLabel.empty());
+    EXPECT_EQ(onLabel.front(), "LOADING...");
+    EXPECT_TRUE(InOrder(expected, onLabel)) << "the label shows what was logged, in the same order";
 
     const Json end = run.Dump("end.json");
     EXPECT_EQ(Find(end, "InitScreen"), nullptr) << "the start screen is destroyed on entry to the lobby";
@@ -367,7 +379,7 @@ std::vector<std::string> ErrorLines(const std::string& log) {
 TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLoadThroughThem) {
     GameRun run;
     // Korean: only the real string table has these texts (the stand-in tables speak English).
-    ASSERT_EQ(run.Start(DumpEachFrame(run, kStartFrames, "f", kUntilLobby), R"({"language": "ko"})",
+    ASSERT_EQ(run.Start(kUntilLobby + "dump " + run.DumpPath("end.json") + "\n", R"({"language": "ko"})",
                         GameRun::Content::Offline),
               0)
         << run.log();
@@ -391,16 +403,9 @@ TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLo
         << "a complete seeding is stamped";
 
     // The progress texts come from the string table loaded through the bundles.
-    std::vector<std::string> shown;
-    for (int i = 1; i <= kStartFrames; ++i) {
-        const Json d = run.Dump("f" + std::to_string(i) + ".json");
-        if (!Find(d, "InitScreen")) continue;
-        const std::string t = TextOf(d, "TextLoading");
-        if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"LOADING...", "주방을 준비하는 중...", "로그인 서비스에 연결하는 중...",
-                                               "업데이트를 확인하는 중...", "계정을 확인하는 중...",
-                                               "진행 상황을 불러오는 중..."}));
+    EXPECT_EQ(ProgressTexts(run.log()),
+              (std::vector<std::string>{"LOADING...", "주방을 준비하는 중...", "로그인 서비스에 연결하는 중...",
+                                        "로그인하는 중...", "업데이트를 확인하는 중...", "계정을 확인하는 중...", "진행 상황을 불러오는 중..."}));
 
     // No content server: start-up still ends in the lobby, with the config table's values.
     const Json end = run.Dump("end.json");

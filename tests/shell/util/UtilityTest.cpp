@@ -132,7 +132,14 @@ TEST_F(CopyAllFilesTest, KeepsPathsBelowTheSourceEvenWhenTheyRepeatItsName) {
     const auto dst = root / "JsonData";
     Write(dst / "a.txt", "old");
     Write(dst / "keep.txt", "keep");
-    ASSERT_TRUE(Utility::CopyAllFiles(src.string(), dst.string(), false));
+    // Relative folders, as the package's are: "temp" then also stands inside the paths below it.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{previous};
+    ASSERT_TRUE(Utility::CopyAllFiles("temp", "JsonData", false));
     EXPECT_EQ(Read(dst / "a.txt"), "a");
     EXPECT_EQ(Read(dst / "temp" / "b.txt"), "b");
     EXPECT_EQ(Read(dst / "x" / "temp" / "c.txt"), "c");
