@@ -235,8 +235,10 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
 
     bool bShake = false;
     int32_t nTarget = 0;
-    IBoardSpecialEffects::DelegateCompleteMove onLanded = [this](Block* target, Block::E_Special kind) {
-        OnCompleteMoveAtColorx(target, kind);
+    // Kept by the effects layer until the copy lands, which may be after the level's board is gone.
+    IBoardSpecialEffects::DelegateCompleteMove onLanded = [self = Ref<Board>(this)](Block* target,
+                                                                                      Block::E_Special kind) {
+        if (Board* board = self.get()) board->OnCompleteMoveAtColorx(target, kind);
     };
     for (int32_t j = _nSizeColumn - 1; j >= 0; --j) {
         for (int32_t i = 0; i < _nSizeRow; ++i) {

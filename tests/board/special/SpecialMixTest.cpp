@@ -187,6 +187,24 @@ TEST_F(SpecialMixTest, ColorAndLineMakesAlternatingLinesInScanOrderAndFiresThemA
     EXPECT_TRUE(AllCellsFilled());
 }
 
+// The effects layer keeps the landing callbacks; a copy that lands after the board has gone does nothing.
+TEST_F(SpecialMixTest, ACopyLandingAfterTheBoardIsGoneDoesNothing) {
+    MapBuilder map = Board(5, 5, {{2, 2, kColor}, {3, 2, kLineW}});
+    map.BlockCode(0, 0, 4, 4002);
+    map.BlockCode(0, 4, 0, 4002);
+    ASSERT_TRUE(Load(map));
+    Start();
+    Begin();
+    Tap(2, 2);
+    RunTo(kGather + 0.5, -1);
+    ASSERT_EQ(fx.Count("combineCopy"), 2);
+    Destroy(board->gameObject());
+    harness.Step(2);
+    board = nullptr;
+    fx.Land();  // under the sanitizer build a call into the destroyed board is a failure
+    EXPECT_EQ(fx.Count("line"), 0);
+}
+
 TEST_F(SpecialMixTest, ColorAndRangeWithoutTargetsWaitsAndEndsWithoutAShake) {
     ASSERT_TRUE(Load(Board(5, 5, {{2, 2, kColor}, {2, 3, kRange}})));
     Start();
