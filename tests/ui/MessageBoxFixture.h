@@ -33,6 +33,12 @@ protected:
     }
 
     PopupCommon* Open() { return PopupManager::Instance()->Show<PopupCommon>(E_Resource::PopupCommon); }
+    // The quit question as the back key in the lobby asks it: string 9, small, Cancel and OK, only OK acting.
+    PopupCommon* OpenQuitQuestion(std::function<void()> quit) {
+        PopupCommon* box = Open();
+        if (box) box->SetType(LocalString(9).value_or(""), nullptr, std::move(quit), nullptr);
+        return box;
+    }
     // Opens the box and lets its opening play out.
     PopupCommon* OpenAndSettle() {
         PopupCommon* box = Open();

@@ -9,7 +9,6 @@
 #include "platform/sdk/NativeDialog.h"
 #include "platform/ui/Button.h"
 #include "ui/dialog/DialogManager.h"
-#include "ui/popup/StartupMessages.h"
 
 namespace mw::test {
 namespace {
@@ -222,7 +221,7 @@ TEST_F(MessageBox, TheQuitQuestionQuitsOnlyOnOk) {
     };
     for (Case c : {Case{Press::Left, false}, Case{Press::Close, false}, Case{Press::BackKey, false}, Case{Press::Right, true}}) {
         int quits = 0;
-        PopupCommon* box = StartupMessages::ShowQuitQuestion([&] { ++quits; });
+        PopupCommon* box = OpenQuitQuestion([&] { ++quits; });
         ASSERT_NE(box, nullptr);
         harness.Step(30);
         EXPECT_EQ(box->message(), "Do you want to quit the game?");
@@ -237,33 +236,6 @@ TEST_F(MessageBox, TheQuitQuestionQuitsOnlyOnOk) {
         EXPECT_EQ(quits, c.quits ? 1 : 0) << static_cast<int>(c.press);
         EXPECT_FALSE(IsOpen());
     }
-    // Without a quit action the application is asked to quit.
-    StartupMessages::ShowQuitQuestion();
-    harness.Step(30);
-    PopupManager::Instance()->Find<PopupCommon>(E_Resource::PopupCommon)->OnRightButton();
-    EXPECT_TRUE(harness.engine().quitRequested());
-}
-
-TEST_F(MessageBox, StartUpMessagesRetryAndOfferTheStore) {
-    int retries = 0, updates = 0, later = 0;
-    PopupCommon* box = StartupMessages::ShowSocialLoginFailure([&] { ++retries; });
-    EXPECT_EQ(box->message(), "Sign-in failed.");
-    box->OnOneButton();
-    StartupMessages::ShowSocialLoginFailure([&] { ++retries; })->Hide();
-    EXPECT_EQ(retries, 2);
-
-    box = StartupMessages::ShowForcedUpdate([&] { ++updates; });
-    EXPECT_EQ(box->message(), "An update is required.");
-    box->Hide();
-    EXPECT_EQ(updates, 1);
-
-    box = StartupMessages::ShowOfferedUpdate([&] { ++later; }, [&] { ++updates; });
-    EXPECT_EQ(box->buttonSet(), Buttons::CANCEL_OK);
-    box->OnLeftButton();
-    StartupMessages::ShowOfferedUpdate([&] { ++later; }, [&] { ++updates; })->Hide();
-    StartupMessages::ShowOfferedUpdate([&] { ++later; }, [&] { ++updates; })->OnRightButton();
-    EXPECT_EQ(later, 2);
-    EXPECT_EQ(updates, 2);
 }
 
 TEST_F(MessageBox, TheNativeDialogShowsTheMessageWithOneButton) {

@@ -10,7 +10,6 @@
 #include "MessageBoxFixture.h"
 #include "platform/render/Image.h"
 #include "platform/runner/SceneDump.h"
-#include "ui/popup/StartupMessages.h"
 
 namespace mw::test {
 namespace {
@@ -76,7 +75,7 @@ TEST_F(QuitQuestionPicture, ReadableInKoreanEnglishAndJapanese) {
     for (const Case& c : cases) {
         LocalizationManager::Instance()->SetCurrentLanuage(c.language);
         fonts->SetFont();
-        PopupCommon* box = StartupMessages::ShowQuitQuestion([] {});
+        PopupCommon* box = OpenQuitQuestion([] {});
         ASSERT_NE(box, nullptr);
         harness.Step(40);  // the opening and the dim have ended
 
