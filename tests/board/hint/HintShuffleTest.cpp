@@ -129,6 +129,53 @@ TEST_F(HintShuffleTest, ADeadBoardIsShuffledIntoAPlayableOne) {
     EXPECT_FALSE(board->IsShuffle());
 }
 
+TEST_F(HintShuffleTest, AMoveThatLeavesADeadBoardIsShuffledOrEndsInNoMatchAtRest) {
+    // The A pair lies under two noodle lines, which neither fall nor take neighbour hits, so
+    // nothing refills its cells and the move leaves the four foods on the right with no pair.
+    struct Case {
+        std::string top, bottom;
+        bool shuffles;  // two of one colour among the four: the shuffle can make a pair
+    };
+    for (const Case& c : {Case{"..CB", "AABC", true}, Case{"..CD", "AABE", false}}) {
+        SCOPED_TRACE(c.top + "/" + c.bottom);
+        MapBuilder map(4, 2);
+        map.Foods({c.top, c.bottom}).BlockCode(1, 0, 1, 5041).BlockCode(1, 1, 1, 5041);
+        ASSERT_TRUE(Load(map));
+        Start();
+        ASSERT_FALSE(board->IsShuffle());
+        sv.effects.shuffleCount = 0;
+        outcome.calls.clear();
+        std::set<Block*> left;
+        for (int32_t x = 2; x < 4; ++x)
+            for (int32_t y = 0; y < 2; ++y) left.insert(At(x, y));
+        Begin();
+        Tap(0, 0);
+        if (c.shuffles) {
+            ASSERT_TRUE(RunToRest(10.0)) << Grid();
+            EXPECT_EQ(sv.effects.shuffleCount, 1);
+            EXPECT_FALSE(board->IsShuffle());
+            EXPECT_EQ(Box(), nullptr);
+            std::set<Block*> after;
+            for (int32_t x = 2; x < 4; ++x)
+                for (int32_t y = 0; y < 2; ++y) after.insert(At(x, y));
+            EXPECT_EQ(after, left);
+        } else {
+            RunTo(6.0);
+            EXPECT_FALSE(board->touchEnabled());
+            EXPECT_EQ(sv.effects.shuffleCount, 0);
+            PopupCommon* box = Box();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->message(), "There are no more moves on this board.");
+            EXPECT_TRUE(outcome.calls.empty());
+            box->OnOneButton();
+            const std::vector<std::string> expected = {"FailedState", "StopSoundFailed", "OnFailedLevel"};
+            EXPECT_EQ(outcome.calls, expected);
+        }
+        EXPECT_EQ(At(0, 0), nullptr);
+        EXPECT_EQ(At(1, 0), nullptr);
+    }
+}
+
 TEST_F(HintShuffleTest, APartitionKeepsTheOnlyPairApartAndTheLevelEndsInNoMatch) {
     // Two blocks of one colour whose only touching cells are split by a partition wall.
     MapBuilder map(2, 1);

@@ -15,6 +15,14 @@ protected:
             for (int32_t x = 0; x < w; ++x) rows[static_cast<size_t>(r)][static_cast<size_t>(x)] = static_cast<char>('B' + (x + r) % 3);
         return rows;
     }
+    // Column 0: the entrance (0, 4) leads to the exit (0, 8) above it and the cells between are
+    // empty, so the path of the D at (0, 6) would go round for ever. Column 1 holds the A pair to
+    // tap, and the E pair keeps the board playable afterwards (a shuffle would move the D).
+    static MapBuilder CycleMap() {
+        MapBuilder map(2, 9);
+        map.Foods({".E", ".E", "DB", ".C", ".B", ".C", ".B", ".A", ".A"}).TileCode(1, 0, 4, 1011).TileCode(1, 0, 8, 1021);
+        return map;
+    }
 };
 
 TEST_F(PortalTest, AnEntranceAndItsExitShareTheEntranceKey) {
@@ -105,6 +113,45 @@ TEST_F(PortalTest, APortalLoopEndsAndTheBoardComesToRest) {
                 EXPECT_TRUE(seen.insert(b).second);
             }
     EXPECT_TRUE(looping->IsShow());
+}
+
+TEST_F(PortalTest, APathRoundAPortalCycleStopsAtTheHopBoundAndPassesOverTheEntrance) {
+    ASSERT_TRUE(Load(CycleMap()));
+    Start();
+    Block* looping = At(0, 6);
+    ASSERT_NE(looping, nullptr);
+
+    // The path alone: every hop goes from the entrance to the exit, and there are 81 of them.
+    looping->ResetMovePath();
+    ASSERT_TRUE(looping->SearchAndFall());
+    const std::vector<Coordinates> path = looping->movePath();
+    ASSERT_EQ(path.size() % 2, 0u);
+    int hops = 0;
+    for (size_t i = 0; i + 1 < path.size(); i += 2) {
+        if (path[i].row == 0 && path[i].column == 4 && path[i + 1].row == 0 && path[i + 1].column == 8) ++hops;
+    }
+    EXPECT_EQ(hops, 81);
+    EXPECT_EQ(path.back().row, 0);
+    EXPECT_EQ(path.back().column, 0);
+    EXPECT_EQ(At(0, 0), looping);
+    EXPECT_EQ(At(0, 6), nullptr);
+}
+
+TEST_F(PortalTest, ABlockFallingRoundAPortalCycleLandsBelowTheEntranceAndTheBoardRests) {
+    ASSERT_TRUE(Load(CycleMap()));
+    Start();
+    Block* looping = At(0, 6);
+    ASSERT_NE(looping, nullptr);
+    harness.SetDefaultDelta(1.0 / 30.0);
+    Tap(1, 0);  // the refill lets the D fall: round the cycle until the hops run out, then on down
+    ASSERT_TRUE(WaitForInput(3000)) << Grid();
+    EXPECT_EQ(At(0, 0), looping);
+    EXPECT_EQ(looping->row, 0);
+    EXPECT_EQ(looping->column, 0);
+    EXPECT_TRUE(looping->IsShow());
+    EXPECT_FALSE(looping->isMoving);
+    for (int32_t y = 1; y < 9; ++y) EXPECT_EQ(At(0, y), nullptr) << y;  // nothing reaches under the exit
+    for (int32_t y = 0; y < 9; ++y) EXPECT_NE(At(1, y), nullptr) << y;
 }
 
 }  // namespace

@@ -181,6 +181,41 @@ TEST_F(SpecialSingleTest, ALineReachingARangeFiresItThere) {
     EXPECT_TRUE(AllCellsFilled());
 }
 
+TEST_F(SpecialSingleTest, TwoOverlappingColorsShakeOnceAndStopOnlyWhenTheLaterEnds) {
+    // The line fires a D colour at (2, 4) at 0.42 s and an E colour at (5, 4) at 0.63 s; neither
+    // colour is on the stripes, so each ends 1.16 s after it fired and the two overlap.
+    MapBuilder map(9, 9);
+    map.Foods(Stripes(9, 9)).BlockCode(1, 0, 4, kLineW);
+    map.BlockCode(0, 2, 4, 4005).BlockCode(1, 2, 4, kColor);
+    map.BlockCode(0, 5, 4, 4006).BlockCode(1, 5, 4, kColor);
+    ASSERT_TRUE(Load(map));
+    Start();
+    Begin();
+    Tap(0, 4);
+    RunTo(2.0);
+
+    const auto colors = fx.Of("color");
+    const auto ends = fx.Of("endColor");
+    ASSERT_EQ(colors.size(), 2u);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(colors[0].time, 0.42, kTol);
+    EXPECT_NEAR(colors[1].time, 0.63, kTol);
+    EXPECT_NEAR(ends[0].time, 0.42 + 1.16, kTol);
+    EXPECT_NEAR(ends[1].time, 0.63 + 1.16, kTol);
+
+    // One shake from the first colour's blender on, stopped with the second colour's end.
+    const auto shakes = fx.Of("shake");
+    const auto stops = fx.Of("stopShake");
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_NEAR(shakes[0].time, 0.42 + 0.16, kTol);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_NEAR(stops[0].time, ends[1].time, kTol);
+    EXPECT_FALSE(board->isShakingAtColor());
+    EXPECT_TRUE(RunToRest());
+    EXPECT_EQ(fx.Count("shake"), 1);
+    EXPECT_EQ(fx.Count("stopShake"), 1);
+}
+
 TEST_F(SpecialSingleTest, TheBoardRestsOnlyWhenTheLastTokenAndClaimAreGone) {
     ASSERT_TRUE(Load(MapBuilder(5, 9).Foods(Stripes(5, 9)).BlockCode(1, 2, 4, kLineH).BlockCode(1, 2, 0, kLineW)));
     Start();

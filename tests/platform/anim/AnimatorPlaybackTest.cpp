@@ -7,6 +7,7 @@
 #include "platform/anim/AnimatorPlayback.h"
 #include "platform/anim/ParticlePlayback.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 
 using namespace mw::anim;
 
@@ -262,4 +263,27 @@ TEST(Particles, StopEndsEmissionClearDropsParticlesLoopKeepsGoing) {
     delayed.Update(0.5f);
     EXPECT_TRUE(delayed.IsAlive());  // waiting to start counts as alive
     EXPECT_TRUE(delayed.Particles().empty());
+}
+
+TEST(Particles, TheScatterDrawsNothingFromTheGamesGenerator) {
+    mw::random::Seed(99);
+    std::vector<int> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(mw::random::Range(0, 1 << 30));
+
+    ParticleData d;
+    d.rate = 100;
+    ParticlePlayback p;
+    p.SetData(d);
+    mw::random::Seed(99);
+    std::vector<int> drawn;
+    for (int i = 0; i < 4; ++i) {
+        drawn.push_back(mw::random::Range(0, 1 << 30));
+        p.Play();
+        p.Update(0.1f);
+        ASSERT_EQ(p.Particles().size(), 10u);
+        // Scattered: not every particle flies the same way.
+        EXPECT_NE(p.Particles().front().vx, p.Particles().back().vx);
+        p.Stop(true);
+    }
+    EXPECT_EQ(drawn, expected);
 }

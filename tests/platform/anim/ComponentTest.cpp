@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/core/Random.h"
 #include "platform/engine/Time.h"
 #include "tests/platform/render/PresentationFixture.h"
 
@@ -138,4 +139,38 @@ TEST_F(AnimComponents, ParticlesPlayAndStopWithChildrenAndStayAliveWhileAnyChild
     // Hiding an effect ends it.
     root->SetActive(false);
     EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(AnimComponents, PlayingEffectsLeavesTheSeededGameSequenceAlone) {
+    // A seeded run draws one number a frame; effects bursting in between must not shift them, or
+    // a replayed board would deal other blocks.
+    auto drawPerFrame = [&](bool withEffects) {
+        std::vector<GameObject*> effects;
+        if (withEffects) {
+            anim::ParticleData burst;
+            burst.rate = 400;
+            burst.loop = true;
+            for (int i = 0; i < 3; ++i) {
+                GameObject* root = GameObject::Create("Burst");
+                GameObject* trail = GameObject::Create("Trail", root);
+                root->AddComponent<anim::ParticleSystem>()->SetData(burst);
+                trail->AddComponent<anim::ParticleSystem>()->SetData(burst);
+                root->GetComponent<anim::ParticleSystem>()->Play();
+                effects.push_back(root);
+            }
+        }
+        harness.SeedRandom(2024);
+        std::vector<int> drawn;
+        for (int frame = 0; frame < 8; ++frame) {
+            drawn.push_back(random::Range(0, 1 << 30));
+            harness.Step();
+            for (GameObject* e : effects) EXPECT_TRUE(e->GetComponent<anim::ParticleSystem>()->isEmitting());
+        }
+        drawn.push_back(random::Range(0, 1 << 30));
+        for (GameObject* e : effects) Destroy(e);
+        harness.Step();
+        return drawn;
+    };
+    const std::vector<int> quiet = drawPerFrame(false);
+    EXPECT_EQ(drawPerFrame(true), quiet);
 }
