@@ -62,15 +62,53 @@ void ContentBundleLoaderDownloadResource::Initialize() {
 }
 
 void ContentBundleLoaderDownloadResource::Download(const std::vector<std::string>& names) {
+    std::vector<std::string> lower;
+    for (const std::string& n : names) lower.push_back(ContentBundleUtility::ToLower(n));
+    if (PassRunning()) {
+        // Emptying the queue under the running pass would fetch its bundles twice, and a second copy
+        // of a bundle does not load next to the first.
+        pendingDownload_ = std::move(lower);
+        return;
+    }
     _listContentBundleDatForDownload.clear();
-    _listDownload.clear();
-    for (const std::string& n : names) _listDownload.push_back(ContentBundleUtility::ToLower(n));
+    _listDownload = std::move(lower);
     CheckPatch();
 }
 
-void ContentBundleLoaderDownloadResource::CheckPatch() { Start(CheckPatchRoutine()); }
+void ContentBundleLoaderDownloadResource::CheckPatch() {
+    if (PassRunning()) {
+        pendingCheck_ = true;
+        return;
+    }
+    Start(CheckPatchRoutine());
+}
 
-Routine ContentBundleLoaderDownloadResource::CheckPatchRoutine() { co_await CheckVersionContentBundle(); }
+bool ContentBundleLoaderDownloadResource::PassRunning() const {
+    return std::any_of(routines_.begin(), routines_.end(), [](const RoutineHandle& h) { return h.running(); });
+}
+
+Routine ContentBundleLoaderDownloadResource::CheckPatchRoutine() {
+    co_await CheckVersionContentBundle();
+    co_await RunAskedMeanwhile();
+}
+
+Routine ContentBundleLoaderDownloadResource::RetryDownloadRoutine() {
+    co_await DownloadContentBundle();
+    co_await RunAskedMeanwhile();
+}
+
+// One check after another for what was asked while a pass ran; each reports as its own pass.
+Routine ContentBundleLoaderDownloadResource::RunAskedMeanwhile() {
+    while (pendingDownload_ || pendingCheck_) {
+        if (pendingDownload_) {
+            _listContentBundleDatForDownload.clear();
+            _listDownload = std::move(*pendingDownload_);
+            pendingDownload_.reset();
+        }
+        pendingCheck_ = false;
+        co_await CheckVersionContentBundle();
+    }
+}
 
 void ContentBundleLoaderDownloadResource::Fail(E_FailReason reason) {
     log::Error(std::string("downloading art failed: ") + FailReasonName(reason));
@@ -173,7 +211,12 @@ Routine ContentBundleLoaderDownloadResource::DownloadContentBundle() {
                 dialogShown = true;
                 std::weak_ptr<int> alive = lifeToken_;
                 env_.showLocalSpaceLackPopup([this, alive] {
-                    if (!alive.expired()) Start(DownloadContentBundle());
+                    if (alive.expired()) return;
+                    if (PassRunning()) {
+                        pendingCheck_ = true;  // runs once that pass ends
+                    } else {
+                        Start(RetryDownloadRoutine());
+                    }
                 });
             }
             break;

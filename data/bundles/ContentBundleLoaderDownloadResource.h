@@ -2,6 +2,7 @@
 // The on-demand art loader: one resource bundle per later dish ("intro_041" ...), fetched when a caller
 // asks for it. A patch check refreshes the bundles already on the device whose hash changed; Download
 // adds the bundles a caller names. Reports through three events: progress, completion and failure.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,11 @@ public:
     void SetRoutineHost(Component* host);
 
     void Initialize() override;
-    // Replaces the request list (names lower-cased) and starts a check.
+    // Replaces the request list (names lower-cased) and starts a check. While a pass runs, the request
+    // waits for it to end (the last one asked wins) and is checked then: the running pass uses the queue.
     void Download(const std::vector<std::string>& names);
     // Starts a check on the host and returns at once; nothing is reported before its first request ends.
+    // While a pass runs, one more check follows it instead.
     void CheckPatch();
     Routine CheckPatchRoutine();
     Routine CheckVersionContentBundle() override;
@@ -69,8 +72,13 @@ public:
 private:
     void Fail(E_FailReason reason);
     void Start(Routine routine);
+    bool PassRunning() const;
+    Routine RetryDownloadRoutine();
+    Routine RunAskedMeanwhile();
 
     std::vector<std::string> _listDownload;
+    std::optional<std::vector<std::string>> pendingDownload_;
+    bool pendingCheck_ = false;
     Ref<Component> host_;
     std::vector<RoutineHandle> routines_;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

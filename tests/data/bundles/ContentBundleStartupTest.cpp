@@ -34,6 +34,14 @@ protected:
     }
 
     void Initialize(const std::string& url) {
+        UseServer(url);
+        bool ready = false;
+        ContentBundleManager::Instance()->Initialize([&ready] { ready = true; });
+        EXPECT_FALSE(ContentBundleManager::Instance()->downloadResource()) << "no art loader before the data";
+        ASSERT_TRUE(RunUntil(engine, [&ready] { return ready; }));
+        SetDataAssetSource(std::make_shared<ContentBundleAssetSource>());
+    }
+    void UseServer(const std::string& url) {
         ContentBundleEnvironment env;
         env.persistentDataFolder = (dir / "persist").string();
         env.packageFolder = package.string();
@@ -41,11 +49,6 @@ protected:
         env.http = &http;
         env.devicePreferences = prefs.get();
         ContentBundleManager::SetEnvironment(env);
-        bool ready = false;
-        ContentBundleManager::Instance()->Initialize([&ready] { ready = true; });
-        EXPECT_FALSE(ContentBundleManager::Instance()->downloadResource()) << "no art loader before the data";
-        ASSERT_TRUE(RunUntil(engine, [&ready] { return ready; }));
-        SetDataAssetSource(std::make_shared<ContentBundleAssetSource>());
     }
 
     ScratchDir dir;
@@ -107,6 +110,34 @@ TEST_F(ContentBundleStartup, DishArtIsFoundAfterItsDownloadAndUnloadAllReleasesE
     EXPECT_TRUE(config->IsDestroyed());
     for (const auto& r : manager->jsonData()->records()) EXPECT_FALSE(r->isLoaded()) << r->contentBundleName;
     for (const auto& r : art->records()) EXPECT_FALSE(r->isLoaded()) << r->contentBundleName;
+}
+
+TEST_F(ContentBundleStartup, ASecondInitializeIsIgnoredWhileTheFirstRunsAndAfterIt) {
+    ServerProcess server(cdn);
+    UseServer(server.url());
+    ContentBundleManager* manager = ContentBundleManager::Instance();
+    int firstCalls = 0, secondCalls = 0;
+    manager->Initialize([&firstCalls] { ++firstCalls; });
+    ContentBundleLoaderJsonData* data = manager->jsonData();
+    // Called again before the data pass has ended: that pass runs on the loader it would replace.
+    manager->Initialize([&secondCalls] { ++secondCalls; });
+    EXPECT_EQ(manager->jsonData(), data);
+    ASSERT_TRUE(RunUntil(engine, [&firstCalls] { return firstCalls > 0; }));
+    ContentBundleLoaderDownloadResource* art = manager->downloadResource();
+    ASSERT_TRUE(art);
+    const size_t requests = server.Requests().size();
+
+    manager->Initialize([&secondCalls] { ++secondCalls; });
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(manager->jsonData(), data);
+    EXPECT_EQ(manager->downloadResource(), art);
+    EXPECT_EQ(server.Requests().size(), requests) << "no second pass";
+    EXPECT_TRUE(logs.HasError("called twice"));
+    SetDataAssetSource(std::make_shared<ContentBundleAssetSource>());
+    TableManager tables;
+    EXPECT_TRUE(tables.LoadAllData([] {}).ok) << "the tables still load through the first pass's bundles";
 }
 
 }  // namespace

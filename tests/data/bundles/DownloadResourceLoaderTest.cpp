@@ -306,6 +306,107 @@ TEST_F(ArtLoader, HandlersMayRemoveThemselvesWhileTheEventFires) {
     EXPECT_EQ(completes, 1);
 }
 
+TEST_F(ArtLoader, RegistrationGoesOnPastABundleWhoseManifestNoLongerReads) {
+    WriteSet(serverArt, ArtBundles({41, 42, 43}, 64 * 1024));
+    ServerProcess server(cdn, {"--pace", "4096:3"});
+    {
+        auto earlier = Make(server.url());
+        Pass(*earlier, std::vector<std::string>{"Intro_041", "Intro_042"});
+        ASSERT_EQ(completes, 1);
+    }
+    // The next start: the check reads both manifests, then the first one is damaged before the pass
+    // registers what is on the device.
+    auto loader = Make(server.url());
+    bool damaged = false;
+    loader->delegateDownloadProgress.Add([&](int32_t, int32_t, float) {
+        if (!damaged) WriteAll(local / "intro_041.manifest", "damaged");
+        damaged = true;
+    });
+    Pass(*loader, std::vector<std::string>{"Intro_043"});
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(fails, std::vector<Reason>{Reason::RESOURCE_MANIFEST_DECRYPT});
+    EXPECT_EQ(completes, 0);
+    EXPECT_TRUE(FindsArt(*loader, "Intro_042")) << "the bundle after the unreadable one is registered";
+    EXPECT_TRUE(FindsArt(*loader, "Intro_043"));
+    EXPECT_FALSE(loader->IsDownloadedContentBundle("Intro_041"));
+    EXPECT_FALSE(fs::exists(local / "intro_041"));
+    EXPECT_FALSE(fs::exists(local / "intro_041.manifest"));
+    EXPECT_EQ(loader->contentBundleNames().count("Intro_041"), 0u);
+}
+
+// A second caller (the start-up check, or the popup asked again) while a pass is fetching: each bundle
+// is fetched once, and each caller hears of the end.
+TEST_F(ArtLoader, ArtAskedForAgainWhileItDownloadsIsFetchedOnceAndEveryCallerIsAnswered) {
+    struct Case {
+        const char* what;
+        std::function<void(ContentBundleLoaderDownloadResource&)> askAgain;
+    };
+    const std::vector<Case> cases = {
+        {"the same request again", [](auto& l) { l.Download({"Intro_041", "Intro_042"}); }},
+        {"a part of it", [](auto& l) { l.Download({"Intro_042"}); }},
+        {"a patch check", [](auto& l) { l.CheckPatch(); }},
+    };
+    ServerProcess server(cdn, {"--pace", "4096:3"});
+    const std::string first = std::string(kArtPath) + "intro_041";
+    const std::string second = std::string(kArtPath) + "intro_042";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(local);
+        const size_t firstBefore = server.CountRequests(first);
+        const size_t secondBefore = server.CountRequests(second);
+        auto loader = Make(server.url());
+        ResetEvents();
+        loader->Download({"Intro_041", "Intro_042"});
+        ASSERT_TRUE(RunUntil(engine, [this] { return !progress.empty(); }));
+        c.askAgain(*loader);
+        int secondCallerCompletes = 0;
+        loader->delegateDownloadComplete.Add([&] { ++secondCallerCompletes; });
+
+        EXPECT_TRUE(RunUntil(engine, [&] { return completes + fails.size() >= 2; }));
+        EXPECT_TRUE(fails.empty());
+        EXPECT_EQ(completes, 2) << "one answer per ask";
+        EXPECT_GE(secondCallerCompletes, 1);
+        EXPECT_EQ(server.CountRequests(first) - firstBefore, 1u);
+        EXPECT_EQ(server.CountRequests(second) - secondBefore, 1u);
+        EXPECT_TRUE(FindsArt(*loader, "Intro_041"));
+        EXPECT_TRUE(FindsArt(*loader, "Intro_042"));
+        EXPECT_TRUE(loader->downloadQueue().empty());
+    }
+}
+
+TEST_F(ArtLoader, ArtAskedForAgainWhileTheDiskFullDialogWaitsIsQueuedOnce) {
+    io::FaultyFileOps ops;
+    io::Files faulty(ops);
+    files = &faulty;
+    ServerProcess server(cdn);
+    const std::string bundle = std::string(kArtPath) + "intro_041";
+    auto loader = Make(server.url());
+    ops.FillDiskAfter(16 * 1024);
+    Pass(*loader, std::vector<std::string>{"Intro_041"});
+    ASSERT_EQ(diskFullDialogs, 1);
+    ASSERT_EQ(loader->downloadQueue().size(), 1u) << "kept for the dialog's retry";
+
+    // Space is freed and a patch check runs before the player presses retry.
+    ops.Clear();
+    diskFullDialogs = 0;
+    const size_t before = server.CountRequests(bundle);
+    Pass(*loader);
+    EXPECT_EQ(diskFullDialogs, 0);
+    EXPECT_TRUE(fails.empty());
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(server.CountRequests(bundle) - before, 1u);
+    EXPECT_TRUE(FindsArt(*loader, "Intro_041"));
+
+    // The retry finds nothing left to fetch and still answers the popup waiting on it.
+    ResetEvents();
+    diskFullRetry();
+    EXPECT_TRUE(RunUntil(engine, [this] { return completes > 0 || !fails.empty(); }));
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(fails.empty());
+    EXPECT_EQ(server.CountRequests(bundle) - before, 1u);
+    EXPECT_TRUE(FindsArt(*loader, "Intro_041"));
+}
+
 TEST_F(ArtLoader, CraftedNamesInTheArtManifestTouchNothingOutside) {
     std::vector<bundle::BundleManifest::Entry> entries{
         {"../../evil", bundle::Hash128::Parse(std::string(32, 'e')), {}}};

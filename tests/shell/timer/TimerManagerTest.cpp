@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/io/FaultyFileOps.h"
+#include "shell/anim/RoutineHost.h"
 #include "shell/records/LocalDataManager.h"
 #include "shell/timer/TimerManager.h"
 #include "support/EngineHarness.h"
@@ -119,6 +120,52 @@ TEST_F(Timers, ChangesInOneFrameAreSavedOnceInTheNextFrame) {
     io::DateTime when;
     ASSERT_TRUE(store().Open(when));
     EXPECT_EQ(when.kind, io::DateTimeKind::Utc);
+}
+
+// Stands in for the app's SDK object, which hosts the deferred save.
+class SaveHost : public Component {};
+
+TEST_F(Timers, WithNoHostToDeferToTheSaveIsWrittenAtOnce) {
+    store().SetUID("A1");
+    timers();
+    harness.Step(1);
+    // The SDK object is switched off: it takes no routines.
+    SaveHost* host = GameObject::Create("sdk host")->AddComponent<SaveHost>();
+    host->gameObject()->SetActive(false);
+    RoutineHost::SetProvider([host]() -> Component* { return host; });
+    ops.Clear();
+
+    timers().Regist(1, 100);
+    EXPECT_EQ(RecordsWritten(), 2);  // not lost waiting for a frame that never comes
+    timers().Modify(1, 40);
+    EXPECT_EQ(RecordsWritten(), 4);  // and the next change is not held back either
+    TimerList saved;
+    ASSERT_TRUE(store().Open(saved));
+    EXPECT_EQ(saved, (TimerList{{1, 40}}));
+    harness.Step(2);
+    EXPECT_EQ(RecordsWritten(), 4);
+}
+
+TEST_F(Timers, ASaveLostWithItsHostDoesNotBlockTheNextOne) {
+    store().SetUID("A1");
+    timers();
+    harness.Step(1);
+    SaveHost* host = GameObject::Create("sdk host")->AddComponent<SaveHost>();
+    RoutineHost::SetProvider([host]() -> Component* { return host; });
+    ops.Clear();
+    timers().Regist(1, 100);
+    // The host goes (a restart tears the SDK object down) before the frame the save waited for.
+    RoutineHost::SetProvider(nullptr);
+    DestroyImmediate(host->gameObject());
+    harness.Step(2);
+    ASSERT_EQ(RecordsWritten(), 0);  // that save went with its host
+
+    timers().Modify(1, 70);
+    harness.Step(1);
+    EXPECT_EQ(RecordsWritten(), 2);
+    TimerList saved;
+    ASSERT_TRUE(store().Open(saved));
+    EXPECT_EQ(saved, (TimerList{{1, 70}}));
 }
 
 TEST_F(Timers, WithTheStoreNotReadyNothingIsSavedAndTheRestoreWaits) {
