@@ -203,7 +203,7 @@ void GameApp::SetUpContentBundles() {
 // The seam: every slot holds a stand-in until its part stands; a real part replaces one line here.
 services::StartupServices GameApp::MakeServices() {
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
-    services::StartupServices s = services::MakeStandIns(trace_, language, settings_.gameServerUrl);
+    services::StartupServices s = services::MakeStandIns(trace_, language);
     // The shell's own stores, timers and sound.
     s.recordStores = std::make_shared<app::ShellRecordStores>(trace_);
     s.preferences = std::make_shared<app::ShellPreferences>(trace_);

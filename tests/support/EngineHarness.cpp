@@ -4,6 +4,10 @@
 #include <cstdlib>
 
 #include "platform/core/Random.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/engine/StaticState.h"
 
 namespace mw::test {
@@ -26,6 +30,22 @@ EngineHarness::~EngineHarness() {
     ResetStaticState();
     Clock::SetCurrent(previousClock_);
     log::SetSink(std::move(previousSink_));
+}
+
+void EngineHarness::Tap(Vector2 screen) {
+    input::Input::PushPointerDown(screen);
+    Step();
+    input::Input::PushPointerUp(screen);
+    Step();
+}
+
+void EngineHarness::TapAt(float x, float y) {
+    Tap({render::Screen::width() * 0.5f + x, render::Screen::height() * 0.5f + y});
+}
+
+void EngineHarness::TapOn(GameObject* object) {
+    auto corners = ui::RectOf(object)->GetWorldCorners();
+    TapAt((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
 }
 
 void EngineHarness::Step(int frames, double dt) {

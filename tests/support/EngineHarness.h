@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Vector.h"
 
 namespace mw::test {
 
@@ -45,6 +46,14 @@ public:
     double defaultDelta() const { return delta_; }
 
     void SeedRandom(uint64_t seed);
+
+    // ---- taps, as the mouse gives them: press on one frame, release on the next ----
+    // At screen pixels (origin bottom left).
+    void Tap(Vector2 screen);
+    // At a design point given from the screen's centre.
+    void TapAt(float x, float y);
+    // On the middle of an object's interface rectangle.
+    void TapOn(GameObject* object);
 
     // ---- the captured log ----
     const std::vector<log::Entry>& logEntries() const { return entries_; }

@@ -47,19 +47,8 @@ protected:
     }
     bool IsOpen() { return PopupManager::Instance()->IsShow(E_Resource::PopupCommon); }
 
-    // A tap at a design point given from the screen's centre.
-    void TapAt(float x, float y) {
-        Vector2 p{render::Screen::width() * 0.5f + x, render::Screen::height() * 0.5f + y};
-        input::Input::PushPointerDown(p);
-        harness.Step();
-        input::Input::PushPointerUp(p);
-        harness.Step();
-    }
-    // A tap on the middle of an object with a rectangle.
-    void Tap(GameObject* go) {
-        auto corners = ui::RectOf(go)->GetWorldCorners();
-        TapAt((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
-    }
+    void TapAt(float x, float y) { harness.TapAt(x, y); }
+    void Tap(GameObject* go) { harness.TapOn(go); }
 
     std::shared_ptr<FakeTextSource> source;
     GameObject* canvas = nullptr;

@@ -79,12 +79,7 @@ protected:
     static Vector2 Centre(float x = 0, float y = 0) {
         return {render::Screen::width() * 0.5f + x, render::Screen::height() * 0.5f + y};
     }
-    void Tap(Vector2 screen) {
-        input::Input::PushPointerDown(screen);
-        harness.Step();
-        input::Input::PushPointerUp(screen);
-        harness.Step();
-    }
+    void Tap(Vector2 screen) { harness.Tap(screen); }
     // The frame's pixel at a design point from the screen centre (y up).
     render::Color PixelAt(float x, float y) {
         const render::Image& f = pres->RenderNow();

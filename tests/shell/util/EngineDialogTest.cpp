@@ -7,11 +7,9 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
 #include "platform/runner/Presentation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/util/EngineDialog.h"
 #include "shell/util/UiParts.h"
@@ -43,18 +41,6 @@ protected:
         GameObject* dim = Part("Dim");
         return dim && dim->activeInHierarchy();
     }
-    // A tap at a design point given from the screen's centre.
-    void TapAt(float x, float y) {
-        const Vector2 p{render::Screen::width() * 0.5f + x, render::Screen::height() * 0.5f + y};
-        input::Input::PushPointerDown(p);
-        harness.Step();
-        input::Input::PushPointerUp(p);
-        harness.Step();
-    }
-    void Tap(GameObject* go) {
-        auto c = ui::RectOf(go)->GetWorldCorners();
-        TapAt((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
-    }
 
     EngineDialog dialog;
 };
@@ -69,16 +55,16 @@ TEST_F(EngineDialogTest, ShowsTheNewestDialogAndItsButtonPressesThatOneOnce) {
     EXPECT_EQ(TextAt("Dim/Message"), "The download failed.");
     EXPECT_EQ(TextAt("Dim/Button/Label"), "OK");
 
-    Tap(Part("Dim/Button"));
+    harness.TapOn(Part("Dim/Button"));
     EXPECT_EQ(pressed, std::vector<std::string>{"download"});
     EXPECT_TRUE(PanelShown()) << "the older dialog is still open";
     EXPECT_EQ(TextAt("Dim/Message"), "The disk is full.");
     EXPECT_EQ(TextAt("Dim/Button/Label"), "Retry");
 
-    Tap(Part("Dim/Button"));
+    harness.TapOn(Part("Dim/Button"));
     EXPECT_EQ(pressed, (std::vector<std::string>{"download", "disk"}));
     EXPECT_FALSE(PanelShown());
-    Tap(Part("Dim/Button"));  // hidden: nothing more to press
+    harness.TapOn(Part("Dim/Button"));  // hidden: nothing more to press
     EXPECT_EQ(pressed.size(), 2u);
     EXPECT_EQ(dialog.History().size(), 2u);
 }
@@ -88,14 +74,14 @@ TEST_F(EngineDialogTest, TakesTapsFromTheInterfaceUnderIt) {
     canvasObject->AddComponent<ui::Canvas>()->SetSortingOrder(1000);
     int under = 0;
     ui::Button* b = uiparts::Button(canvasObject, "Under", "Under", {600, 1000}, {0, 0}, [&] { ++under; });
-    Tap(b->gameObject());
+    harness.TapOn(b->gameObject());
     ASSERT_EQ(under, 1) << "the button under works while no dialog is open";
 
     int pressed = 0;
     dialog.ShowOneButton("Please reinstall the game.", "Quit", [&] { ++pressed; });
     harness.Step();
-    Tap(Part("Dim/Panel"));  // on the panel, off its button
-    TapAt(0, 400);           // off the panel, on the button under
+    harness.TapOn(Part("Dim/Panel"));  // on the panel, off its button
+    harness.TapAt(0, 400);  // off the panel, on the button under
     EXPECT_EQ(under, 1);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(PanelShown());
@@ -117,7 +103,7 @@ TEST_F(EngineDialogTest, FollowsPressesMadeElsewhereAndSurvivesASceneLoad) {
     harness.Step();
     ASSERT_TRUE(PanelShown()) << "kept across the load, or built again";
     EXPECT_EQ(TextAt("Dim/Message"), "Second");
-    Tap(Part("Dim/Button"));
+    harness.TapOn(Part("Dim/Button"));
     EXPECT_EQ(pressed, 2);
 }
 
