@@ -33,29 +33,6 @@ void AppendD2(std::string& out, int64_t v) {
 
 io::DateTime UtcNowAsDateTime() { return ToDateTime(Time::UtcNow()); }
 
-// ---- the focus event ----
-
-TimerManager::ApplicationEvent::Id TimerManager::ApplicationEvent::Add(DelegateOnApplication listener) {
-    const Id id = next_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void TimerManager::ApplicationEvent::Remove(Id id) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->first == id) {
-            listeners_.erase(it);
-            return;
-        }
-    }
-}
-
-void TimerManager::ApplicationEvent::Invoke(bool hasFocus) const {
-    const auto listeners = listeners_;  // a listener may change the list
-    for (const auto& [id, fn] : listeners)
-        if (fn) fn(hasFocus);
-}
-
 // ---- start ----
 
 void TimerManager::PellmoorAwake() {
@@ -208,7 +185,7 @@ void TimerManager::OnApplicationExecute(bool hasFocus) {
         StartRoutine(OnFocusInRoutine());
     else
         FocusOut();
-    delegateOnApplication.Invoke(hasFocus);
+    delegateOnApplication.Raise(hasFocus);
 }
 
 void TimerManager::FocusOut() {

@@ -194,7 +194,10 @@ TEST_F(Timers, FocusLossAndRegainTakeOffTheTimeAway) {
     harness.Step(1);  // its save
     int calls = 0;
     std::vector<bool> seen;
-    timers().delegateOnApplication.Add([&](bool focus) { seen.push_back(focus); ++calls; });
+    Subscription listening = timers().delegateOnApplication.Subscribe([&](bool focus) {
+        seen.push_back(focus);
+        ++calls;
+    });
 
     harness.engine().SetApplicationFocus(false);
     EXPECT_FALSE(timers().isTicking());
@@ -222,7 +225,7 @@ TEST_F(Timers, FocusAndPauseReportingOneChangeCountOnce) {
     timers().Regist(5, 500);
     harness.Step(1);
     int lost = 0, gained = 0;
-    timers().delegateOnApplication.Add([&](bool focus) { ++(focus ? gained : lost); });
+    Subscription listening = timers().delegateOnApplication.Subscribe([&](bool focus) { ++(focus ? gained : lost); });
 
     ops.Clear();
     harness.engine().SetApplicationFocus(false);
