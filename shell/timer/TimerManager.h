@@ -3,8 +3,8 @@
 // interval off every timer once per interval while the app has focus; the timers are saved with the
 // UTC time when one is started, changed or removed (once, in the next frame) and when the app loses
 // focus or quits; on regaining focus (and at start) they are read back and the wall-clock seconds
-// that passed meanwhile are taken off. Nothing fires when a timer runs out: owners poll the seconds
-// left, which keep falling below zero.
+// that passed meanwhile are taken off; when a record cannot be read the timers in memory go on.
+// Nothing fires when a timer runs out: owners poll the seconds left, which keep falling below zero.
 //
 // On disk: two records of the data store, both saved by type name: the save time ("DateTime") and the
 // list of timers ("SerializableList`1").

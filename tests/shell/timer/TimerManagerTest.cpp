@@ -220,6 +220,31 @@ TEST_F(Timers, FocusLossAndRegainTakeOffTheTimeAway) {
     EXPECT_EQ(calls, 4);
 }
 
+TEST_F(Timers, ARecordUnreadableAsFocusReturnsLeavesTheTimersCountingFromWhatTheyHave) {
+    struct Case {
+        const char* damaged;  // the record overwritten with junk while the app is away
+        float afterFocus;     // 500 less the at-once interval, less the time away when it is known
+    };
+    for (const Case& c : std::vector<Case>{{"DateTime", 500 - 1.0f}, {"SerializableList`1", 500 - 1 - 100.0f}}) {
+        SCOPED_TRACE(c.damaged);
+        if (TimerManager* old = TimerManager::TryGet()) DestroyImmediate(old->gameObject());
+        store().SetUID(std::string("F") + c.damaged[0]);
+        timers().Regist(5, 500);
+        harness.Step(1);  // its save
+        harness.engine().SetApplicationFocus(false);
+        ASSERT_FALSE(timers().isTicking());
+        harness.Step(40);
+        harness.clock().Advance(90);
+        std::ofstream(store().GetPath(c.damaged), std::ios::trunc) << "junk";
+
+        harness.engine().SetApplicationFocus(true);
+        EXPECT_TRUE(timers().isTicking());
+        EXPECT_FLOAT_EQ(timers().GetRemainSeconds(5), c.afterFocus);
+        harness.Step(8);
+        EXPECT_FLOAT_EQ(timers().GetRemainSeconds(5), c.afterFocus - 2);
+    }
+}
+
 TEST_F(Timers, FocusAndPauseReportingOneChangeCountOnce) {
     store().SetUID("A1");
     timers().Regist(5, 500);
