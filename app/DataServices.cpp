@@ -87,20 +87,20 @@ void DataContentBundles::CheckPatch(services::Action onComplete, std::function<v
         return;
     }
     // Exactly one of the two runs, once: both handlers go as soon as either fires.
-    struct Ids {
-        ContentBundleLoaderDownloadResource::DelegateDonwloadComplete::Id complete = 0;
-        ContentBundleLoaderDownloadResource::DelegateDonwloadFail::Id fail = 0;
+    // The handlers own their subscriptions, so they go with the loader if it goes first.
+    struct Subscriptions {
+        Subscription complete, fail;
     };
-    auto ids = std::make_shared<Ids>();
-    auto detach = [art, ids] {
-        art->delegateDownloadComplete.Remove(ids->complete);
-        art->delegateDownloadFail.Remove(ids->fail);
+    auto subs = std::make_shared<Subscriptions>();
+    auto detach = [subs] {
+        subs->complete.Reset();
+        subs->fail.Reset();
     };
-    ids->complete = art->delegateDownloadComplete.Add([detach, onComplete] {
+    subs->complete = art->delegateDownloadComplete.Subscribe([detach, onComplete] {
         detach();
         if (onComplete) onComplete();
     });
-    ids->fail = art->delegateDownloadFail.Add([detach, onFail](ContentBundleLoaderDownloadResource::E_FailReason reason) {
+    subs->fail = art->delegateDownloadFail.Subscribe([detach, onFail](ContentBundleLoaderDownloadResource::E_FailReason reason) {
         detach();
         if (onFail) onFail(static_cast<int32_t>(reason));
     });

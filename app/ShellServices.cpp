@@ -69,15 +69,12 @@ int ShellTimers::SubscribeApplication(std::function<void(bool)> handler) {
         return 0;
     }
     const int id = nextId_++;
-    listeners_[id] = t->delegateOnApplication.Add(std::move(handler));
+    listeners_[id] = t->delegateOnApplication.Subscribe(std::move(handler));
     return id;
 }
 
 void ShellTimers::UnsubscribeApplication(int id) {
-    auto it = listeners_.find(id);
-    if (it == listeners_.end()) return;
-    if (TimerManager* t = TimerManager::TryGet()) t->delegateOnApplication.Remove(it->second);
-    listeners_.erase(it);
+    listeners_.erase(id);  // the subscription ends with it
 }
 
 void ShellSound::PlaceInScene(const services::SceneParts& parts) {

@@ -34,7 +34,7 @@ public:
     void UnsubscribeApplication(int id) override;
 
 private:
-    std::map<int, TimerManager::ApplicationEvent::Id> listeners_;
+    std::map<int, Subscription> listeners_;
     int nextId_ = 1;
 };
 

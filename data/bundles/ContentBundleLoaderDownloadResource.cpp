@@ -112,7 +112,7 @@ Routine ContentBundleLoaderDownloadResource::RunAskedMeanwhile() {
 
 void ContentBundleLoaderDownloadResource::Fail(E_FailReason reason) {
     log::Error(std::string("downloading art failed: ") + FailReasonName(reason));
-    delegateDownloadFail.Fire(reason);
+    delegateDownloadFail.Raise(reason);
 }
 
 Routine ContentBundleLoaderDownloadResource::CheckVersionContentBundle() {
@@ -192,7 +192,7 @@ Routine ContentBundleLoaderDownloadResource::DownloadContentBundle() {
         current = record->contentBundleName;
         auto request = StartGet(_strBundleURL + current);
         while (!request->isDone()) {
-            delegateDownloadProgress.Fire(n, i, request->progress());
+            delegateDownloadProgress.Raise(n, i, request->progress());
             co_await WaitForNextFrame{};
         }
         if (IsRequestError(*request)) {
@@ -249,7 +249,7 @@ Routine ContentBundleLoaderDownloadResource::DownloadContentBundle() {
     if (reason == E_FailReason::NONE) {
         if (SetContentBundleNameDictionary()) {
             _listContentBundleDatForDownload.clear();
-            delegateDownloadComplete.Fire();
+            delegateDownloadComplete.Raise();
         } else {
             Fail(E_FailReason::RESOURCE_MANIFEST_DECRYPT);
         }

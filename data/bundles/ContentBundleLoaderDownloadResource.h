@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/bundles/ContentBundleEvent.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
+#include "platform/core/Event.h"
 #include "platform/engine/Object.h"
 
 namespace mw {
@@ -32,9 +32,9 @@ public:
     };
 
     // total count, done count, progress of the current request (0..1).
-    using DelegateDonwloadProgress = ContentBundleEvent<int32_t, int32_t, float>;
-    using DelegateDonwloadComplete = ContentBundleEvent<>;
-    using DelegateDonwloadFail = ContentBundleEvent<E_FailReason>;
+    using DelegateDonwloadProgress = Event<int32_t, int32_t, float>;
+    using DelegateDonwloadComplete = Event<>;
+    using DelegateDonwloadFail = Event<E_FailReason>;
 
     using ContentBundleLoaderBase::ContentBundleLoaderBase;
     using ContentBundleLoaderBase::GetAssetFromContentBundle;

@@ -35,6 +35,12 @@ public:
     std::vector<const AnimState*> clips() const;
     // Parameters to defaults and layers to their default states.
     void Rebind() { playback_.Reset(); }
+    // Rebind, then the state from its start (first layer holding it). Unlike Play it also works while
+    // the animator is disabled or its object inactive: that is where the object starts when shown.
+    void RebindTo(const std::string& state) {
+        playback_.Reset();
+        playback_.Play(state, -1, 0);
+    }
 
     void SetBool(const std::string& n, bool v) { playback_.SetBool(n, v); }
     void SetFloat(const std::string& n, float v) { playback_.SetFloat(n, v); }

@@ -53,7 +53,7 @@ void Button::OnPointerExit(input::PointerEventData&) {
 }
 void Button::OnPointerClick(input::PointerEventData&) {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
-    onClick_.Invoke();
+    onClick_.Raise();
 }
 void Button::OnDisable() {
     pressed_ = inside_ = false;

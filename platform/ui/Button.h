@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/input/PointerEvents.h"
-#include "platform/ui/Event.h"
+#include "platform/core/Event.h"
 #include "platform/ui/Graphic.h"
 
 namespace mw::ui {

@@ -88,7 +88,7 @@ void ScrollRect::LateUpdate() {
     Vector2 n = normalizedPosition();
     if (!first && !(n == lastNormalized_)) {
         lastNormalized_ = n;
-        onValueChanged_.Invoke(n);
+        onValueChanged_.Raise(n);
     }
     lastNormalized_ = n;
 }

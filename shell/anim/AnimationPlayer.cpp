@@ -48,10 +48,9 @@ void AnimationPlayer::StopAnimator(anim::Animator* animator) {
 
 void AnimationPlayer::StopAnimator(anim::Animator* animator, const std::string& state) {
     if (!animator) return;
-    // Defaults first: the engine's rebind also puts every layer back to its default state, which
-    // would undo the state asked for.
-    animator->Rebind();
-    animator->Play(state, -1, 0);
+    // Not Play: it refuses an animator on an inactive object, which would then show its default
+    // state when shown again.
+    animator->RebindTo(state);
     animator->SetEnabled(false);
 }
 

@@ -30,7 +30,8 @@ public:
 
     // Switches the animator off; the pose stays.
     static void StopAnimator(anim::Animator* animator);
-    // Back to the start of the state and the animator's defaults, then off.
+    // Back to the start of the state and the animator's defaults, then off; also on an inactive
+    // object, which shows that state when shown again.
     static void StopAnimator(anim::Animator* animator, const std::string& state);
 
     // Shows and plays the effect with its children; the completion runs once in the first frame

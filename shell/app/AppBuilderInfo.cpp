@@ -1,5 +1,8 @@
 #include "shell/app/AppBuilderInfo.h"
 
+#include <string>
+#include <vector>
+
 namespace mw {
 
 namespace {
@@ -12,8 +15,6 @@ Record& TheRecord() {
     return *r;
 }
 }  // namespace
-
-const std::vector<std::string>& AppBuilderInfo::bundleIdentifierList() { return TheRecord().ids; }
 
 std::string AppBuilderInfo::FirstApplicationId() {
     const auto& ids = TheRecord().ids;

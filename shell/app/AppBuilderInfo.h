@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mw {
 
@@ -15,10 +14,7 @@ class AppBuilderInfo {
 public:
     static constexpr int32_t APP_COUNT = 1;
     static constexpr std::array<std::string_view, APP_COUNT> appNameList{"Mirthwell"};
-    static constexpr std::array<std::string_view, APP_COUNT> projectNameList{"Nomwick"};
 
-    // The application ids (package names), one per app.
-    static const std::vector<std::string>& bundleIdentifierList();
     static std::string FirstApplicationId();
     // Secret: never logged.
     static const std::string& attributionKey();

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/StaticState.h"
 #include "platform/io/Preferences.h"
+#include "shell/log/Debug.h"
 
 namespace mw {
 
@@ -53,7 +54,7 @@ const std::string& PrefsManager::uid() { return _strUID; }
 
 std::string PrefsManager::GetKeyByUID(std::string_view key) {
     if (_strUID.empty())
-        log::Error("_strUID가 설정되지 않았습니다. SetUID()를 통해 uid를 설정한 후에 사용하세요.");
+        Debug::LogError("_strUID가 설정되지 않았습니다. SetUID()를 통해 uid를 설정한 후에 사용하세요.");
     std::string stored;
     stored.reserve(_strUID.size() + 1 + key.size());
     stored += _strUID;

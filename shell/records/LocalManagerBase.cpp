@@ -33,7 +33,7 @@ std::string ParentOf(const std::string& path) {
 void AskForSpace() {
     SharedState& s = State();
     if (!s.diskFull) {
-        log::Error("record store: the disk is full and no disk-full message is installed");
+        Debug::LogError("record store: the disk is full and no disk-full message is installed");
         return;
     }
     s.diskFull([] { LocalStoreShared::RetryPendingWrites(); });
@@ -72,7 +72,7 @@ io::IoStatus LocalStoreShared::WriteBytes(const std::string& path, std::shared_p
         state.pending.erase(path);
         return s;
     }
-    log::Error("record store: " + s.message);
+    Debug::LogError("record store: " + s.message);
     state.pending[path] = std::move(bytes);
     if (s.diskFull()) AskForSpace();
     return s;
@@ -88,7 +88,7 @@ void LocalStoreShared::RetryPendingWrites() {
     for (auto& [path, bytes] : waiting) {
         io::IoStatus s = WriteOnce(path, *bytes);
         if (s) continue;
-        log::Error("record store: " + s.message);
+        Debug::LogError("record store: " + s.message);
         State().pending.emplace(path, bytes);
         full = full || s.diskFull();
     }

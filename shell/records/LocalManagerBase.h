@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/core/Log.h"
+#include "shell/log/Debug.h"
 #include "platform/io/Files.h"
 #include "platform/io/RecordCodec.h"
 #include "shell/Singleton.h"
@@ -194,7 +194,7 @@ protected:
     // Each store names its subfolder here.
     virtual void SetFolderPath() { LogError("자식클래스에서 오버라이드하여 구현하세요."); }
 
-    static void LogError(const std::string& text) { log::Error(text); }
+    static void LogError(const std::string& text) { Debug::LogError(text); }
 
     std::string _strUID;
     std::string _strSubFolderPath;

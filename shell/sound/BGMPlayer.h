@@ -19,7 +19,6 @@ public:
     // Forgets the track and fades out from the volume reached.
     void Stop() override;
 
-    E_BGM nowPlaying() const { return _eBGMNowPlay; }
     bool fading() const { return _bAudioClipFading; }
 
 private:
@@ -45,7 +44,6 @@ public:
     void SetAudioClipList(AudioClipList table);
 
     SoundPlayerBase* soundPlayer() const { return _soundPlayer.get(); }
-    int pauseDepth() const { return _nPauseDepth; }
 
 protected:
     void Awake() override;

@@ -26,7 +26,6 @@ public:
     virtual void Stop();
 
     void SetAudioClipList(AudioClipList table) { _arrAudioClip = std::move(table); }
-    const AudioClipList& audioClipList() const { return _arrAudioClip; }
 
 protected:
     void Awake() override { PellmoorkAwake(); }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/core/Log.h"
 #include "platform/engine/Time.h"
 #include "shell/WaitCache.h"
 #include "shell/anim/RoutineHost.h"
+#include "shell/log/Debug.h"
 #include "shell/records/LocalDataManager.h"
 
 namespace mw {
@@ -33,29 +33,6 @@ void AppendD2(std::string& out, int64_t v) {
 
 io::DateTime UtcNowAsDateTime() { return ToDateTime(Time::UtcNow()); }
 
-// ---- the focus event ----
-
-TimerManager::ApplicationEvent::Id TimerManager::ApplicationEvent::Add(DelegateOnApplication listener) {
-    const Id id = next_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void TimerManager::ApplicationEvent::Remove(Id id) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->first == id) {
-            listeners_.erase(it);
-            return;
-        }
-    }
-}
-
-void TimerManager::ApplicationEvent::Invoke(bool hasFocus) const {
-    const auto listeners = listeners_;  // a listener may change the list
-    for (const auto& [id, fn] : listeners)
-        if (fn) fn(hasFocus);
-}
-
 // ---- start ----
 
 void TimerManager::PellmoorAwake() {
@@ -73,11 +50,11 @@ void TimerManager::PellmoorAwake() {
 
 void TimerManager::Regist(int32_t id, float seconds) {
     if (id < 0) {
-        log::Error("nID_ 파라미터를 음수로 세팅할 수 없습니다.");
+        Debug::LogError("nID_ 파라미터를 음수로 세팅할 수 없습니다.");
         return;
     }
     if (_dicTimerItemUse.count(id)) {
-        log::Error(std::to_string(id) + "는 이미 사용하고 있는 id입니다. 다른 id를 설정해주세요.");
+        Debug::LogError(std::to_string(id) + "는 이미 사용하고 있는 id입니다. 다른 id를 설정해주세요.");
         return;
     }
     // Started before the timer goes in, so the tick's at-once step takes nothing off it.
@@ -124,7 +101,7 @@ std::string TimerManager::GetRemainHHMMSS(double seconds) {
     // Beyond about 290 000 years the milliseconds no longer fit; such a value is a caller's bug.
     constexpr double kMaxSeconds = 9.0e15;
     if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxSeconds) {
-        log::Error("GetRemainHHMMSS: seconds out of range");
+        Debug::LogError("GetRemainHHMMSS: seconds out of range");
         return "00:00:00";
     }
     const int64_t ms = std::llround(seconds * 1000.0);
@@ -208,7 +185,7 @@ void TimerManager::OnApplicationExecute(bool hasFocus) {
         StartRoutine(OnFocusInRoutine());
     else
         FocusOut();
-    delegateOnApplication.Invoke(hasFocus);
+    delegateOnApplication.Raise(hasFocus);
 }
 
 void TimerManager::FocusOut() {
@@ -227,15 +204,24 @@ void TimerManager::Restore() {
     const std::shared_ptr<LocalDataManager>& store = LocalDataManager::Instance();
     io::DateTime saved;
     SerializableList<TimerItem> list;
-    if (store->Open(saved) && store->Open(list)) {
+    const bool haveTime = store->Open(saved);
+    const bool haveList = store->Open(list);
+    auto takeOffTimeAway = [&] {
         const io::DateTime now = UtcNowAsDateTime();
         // Not clamped: a clock set back gives a negative time away, which adds to the timers.
         const auto elapsed = static_cast<float>(static_cast<double>(now.ticks - saved.ticks) / 1e7);
+        for (auto& [id, item] : _dicTimerItemUse) item->remainSeconds -= elapsed;
+    };
+    if (haveTime && haveList) {
         _dicTimerItemUse.clear();
         for (const TimerItem& t : list)
             if (!_dicTimerItemUse.count(t.id)) _dicTimerItemUse.emplace(t.id, std::make_shared<TimerItem>(t));
-        if (StartTimer())
-            for (auto& [id, item] : _dicTimerItemUse) item->remainSeconds -= elapsed;
+        if (StartTimer()) takeOffTimeAway();
+    } else if (!isTicking() && StartTimer() && haveTime && _bReady) {
+        // A record that cannot be read: the timers in memory go on from what they hold (the tick
+        // stopped at focus loss). On a focus return the save time is the one they were saved with
+        // then, so the time away still comes off; at start it would be an earlier run's.
+        takeOffTimeAway();
     }
     _bReady = true;
 }

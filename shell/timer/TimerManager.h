@@ -3,21 +3,19 @@
 // interval off every timer once per interval while the app has focus; the timers are saved with the
 // UTC time when one is started, changed or removed (once, in the next frame) and when the app loses
 // focus or quits; on regaining focus (and at start) they are read back and the wall-clock seconds
-// that passed meanwhile are taken off. Nothing fires when a timer runs out: owners poll the seconds
-// left, which keep falling below zero.
+// that passed meanwhile are taken off; when a record cannot be read the timers in memory go on.
+// Nothing fires when a timer runs out: owners poll the seconds left, which keep falling below zero.
 //
 // On disk: two records of the data store, both saved by type name: the save time ("DateTime") and the
 // list of timers ("SerializableList`1").
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/io/Fields.h"
 #include "platform/io/RecordCodec.h"
 #include "shell/SingletonForSceneObject.h"
@@ -35,25 +33,8 @@ MW_FIELDS(TimerItem, id, remainSeconds)
 
 class TimerManager : public SingletonForSceneObject<TimerManager> {
 public:
-    // true: the app has gained focus; false: it has lost it.
-    using DelegateOnApplication = std::function<void(bool)>;
-
-    // The focus listeners. A listener may add or remove listeners while it runs; the change applies
-    // from the next call.
-    class ApplicationEvent {
-    public:
-        using Id = uint64_t;
-        Id Add(DelegateOnApplication listener);
-        void Remove(Id id);
-        void Invoke(bool hasFocus) const;
-        std::size_t size() const { return listeners_.size(); }
-
-    private:
-        Id next_ = 1;
-        std::vector<std::pair<Id, DelegateOnApplication>> listeners_;
-    };
-
-    ApplicationEvent delegateOnApplication;
+    // The focus listeners, told true when the app has gained focus and false when it has lost it.
+    Event<bool> delegateOnApplication;
 
     void PellmoorAwake() override;
 

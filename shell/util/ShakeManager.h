@@ -31,7 +31,6 @@ public:
     void Stop();
 
     bool isShaking() const { return _bRunning; }
-    int32_t shakeCount() const { return _nShakeCount; }
     const std::vector<ShakeInfo>& registered() const { return _listShakeInfo; }
 
     void Term() override;

@@ -51,7 +51,7 @@ ui::Button* Button(GameObject* parent, const std::string& name, const std::strin
     ui::Button* b = img->gameObject()->AddComponent<ui::Button>();
     if (!b) return nullptr;
     Label(img->gameObject(), "Label", caption, 30, size);
-    if (onClick) b->onClick().AddListener(std::move(onClick));
+    if (onClick) b->onClick().SubscribeForLifetime(std::move(onClick));
     return b;
 }
 

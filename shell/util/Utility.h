@@ -112,8 +112,6 @@ public:
     // user id. Start-up sets it from the settings and the machine; without that, the machine's own.
     static std::string GetDeviceID();
     static void SetDeviceID(std::string id);
-    // The platform name the game server knows.
-    static std::string GetPlatform() { return "android"; }
 
     // ---- files ----
     // Whether a failed write means the storage is full: by the error code when there is one, else by

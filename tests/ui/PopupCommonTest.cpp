@@ -60,7 +60,7 @@ TEST_F(MessageBox, EachFormRunsOnlyThePressedButtonsCallbackOnceAndClosesWithout
                 case Press::One: box->OnOneButton(); break;
                 case Press::Left: box->OnLeftButton(); break;
                 case Press::Right: box->OnRightButton(); break;
-                case Press::Close: box->buttonSmallX->onClick().Invoke(); break;
+                case Press::Close: box->buttonSmallX->onClick().Raise(); break;
                 case Press::BackKey: EXPECT_TRUE(PopupManager::Instance()->DispatchBackKey()); break;
                 case Press::RegistryHide: PopupManager::Instance()->Hide(E_Resource::PopupCommon); break;
             }

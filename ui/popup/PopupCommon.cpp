@@ -29,7 +29,7 @@ void PopupCommon::PellmoorAwake() {
     Ref<PopupCommon> self(this);
     auto bind = [self](const Ref<ui::Button>& button, void (PopupCommon::*handler)()) {
         if (ui::Button* b = button.get())
-            b->onClick().AddListener([self, handler] {
+            b->onClick().SubscribeForLifetime([self, handler] {
                 if (PopupCommon* p = self.get()) (p->*handler)();
             });
     };
@@ -38,7 +38,7 @@ void PopupCommon::PellmoorAwake() {
         if (PopupCommon* p = self.get()) p->Hide();
     };
     for (const Ref<ui::Button>& x : {buttonSmallX, buttonLargeX})
-        if (ui::Button* b = x.get()) b->onClick().AddListener(hide);
+        if (ui::Button* b = x.get()) b->onClick().SubscribeForLifetime(hide);
     bind(buttonSmallOne, &PopupCommon::OnOneButton);
     bind(buttonLargeOne, &PopupCommon::OnOneButton);
     bind(buttonSmallCancel, &PopupCommon::OnLeftButton);

@@ -138,14 +138,6 @@ public:
     // Forgets the value's popup (a popup destroyed after use).
     void Remove(E_Resource value) { dicPopups.erase(value); }
 
-    // Every registered value, in value order.
-    std::vector<E_Resource> registeredValues() const {
-        std::vector<E_Resource> out;
-        for (const auto& [value, ref] : dicPopups)
-            if (ref) out.push_back(value);
-        return out;
-    }
-
 protected:
     std::map<E_Resource, Ref<TPopup>> dicPopups;
 

@@ -95,7 +95,7 @@ TEST_F(ContentBundleStartup, DishArtIsFoundAfterItsDownloadAndUnloadAllReleasesE
     ASSERT_TRUE(art);
 
     int completes = 0;
-    art->delegateDownloadComplete.Add([&completes] { ++completes; });
+    Subscription counting = art->delegateDownloadComplete.Subscribe([&completes] { ++completes; });
     art->Download({"Intro_041"});
     ASSERT_TRUE(RunUntil(engine, [&completes] { return completes > 0; }));
     EXPECT_TRUE(art->IsDownloadedContentBundle("Intro_041"));

@@ -35,9 +35,9 @@ protected:
         auto loader = std::make_unique<ContentBundleLoaderDownloadResource>(env);
         loader->SetRoutineHost(host);
         loader->Initialize();
-        loader->delegateDownloadProgress.Add([this](int32_t n, int32_t i, float p) { progress.push_back({n, i, p}); });
-        loader->delegateDownloadComplete.Add([this] { ++completes; });
-        loader->delegateDownloadFail.Add([this](Reason r) { fails.push_back(r); });
+        loader->delegateDownloadProgress.SubscribeForLifetime([this](int32_t n, int32_t i, float p) { progress.push_back({n, i, p}); });
+        loader->delegateDownloadComplete.SubscribeForLifetime([this] { ++completes; });
+        loader->delegateDownloadFail.SubscribeForLifetime([this](Reason r) { fails.push_back(r); });
         return loader;
     }
     void ResetEvents() {
@@ -286,17 +286,16 @@ TEST_F(ArtLoader, HandlersMayRemoveThemselvesWhileTheEventFires) {
     ServerProcess server(cdn);
     auto loader = Make(server.url());
     int startUpCalls = 0;
-    ContentBundleEvent<>::Id onComplete = 0;
-    ContentBundleEvent<Reason>::Id onFail = 0;
-    onComplete = loader->delegateDownloadComplete.Add([&] {
+    Subscription onComplete, onFail;
+    onComplete = loader->delegateDownloadComplete.Subscribe([&] {
         ++startUpCalls;
-        loader->delegateDownloadComplete.Remove(onComplete);
-        loader->delegateDownloadFail.Remove(onFail);
+        onComplete.Reset();
+        onFail.Reset();
     });
-    onFail = loader->delegateDownloadFail.Add([&](Reason) {
+    onFail = loader->delegateDownloadFail.Subscribe([&](Reason) {
         ++startUpCalls;
-        loader->delegateDownloadComplete.Remove(onComplete);
-        loader->delegateDownloadFail.Remove(onFail);
+        onComplete.Reset();
+        onFail.Reset();
     });
     Pass(*loader);
     EXPECT_EQ(startUpCalls, 1);
@@ -318,7 +317,7 @@ TEST_F(ArtLoader, RegistrationGoesOnPastABundleWhoseManifestNoLongerReads) {
     // registers what is on the device.
     auto loader = Make(server.url());
     bool damaged = false;
-    loader->delegateDownloadProgress.Add([&](int32_t, int32_t, float) {
+    Subscription damage = loader->delegateDownloadProgress.Subscribe([&](int32_t, int32_t, float) {
         if (!damaged) WriteAll(local / "intro_041.manifest", "damaged");
         damaged = true;
     });
@@ -360,7 +359,7 @@ TEST_F(ArtLoader, ArtAskedForAgainWhileItDownloadsIsFetchedOnceAndEveryCallerIsA
         ASSERT_TRUE(RunUntil(engine, [this] { return !progress.empty(); }));
         c.askAgain(*loader);
         int secondCallerCompletes = 0;
-        loader->delegateDownloadComplete.Add([&] { ++secondCallerCompletes; });
+        Subscription secondCaller = loader->delegateDownloadComplete.Subscribe([&] { ++secondCallerCompletes; });
 
         EXPECT_TRUE(RunUntil(engine, [&] { return completes + fails.size() >= 2; }));
         EXPECT_TRUE(fails.empty());

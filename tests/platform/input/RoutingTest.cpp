@@ -122,7 +122,7 @@ TEST_F(Routing, TouchBoxesFollowDrawingOrderAndTheirObjectsState) {
 TEST_F(Routing, ButtonsClickOnlyWhenInteractableAndReleasedOverThem) {
     ui::Button* b = MakeButton(canvas, "OK", 0, 0, 200, 80);
     int clicks = 0;
-    b->onClick().AddListener([&] { ++clicks; });
+    b->onClick().SubscribeForLifetime([&] { ++clicks; });
     Tap(Centre());
     EXPECT_EQ(clicks, 1);
     b->SetInteractable(false);
@@ -147,7 +147,7 @@ TEST_F(Routing, ButtonsClickOnlyWhenInteractableAndReleasedOverThem) {
     Tap(Centre());
     EXPECT_EQ(clicks, 2);
     // A listener that destroys the button is safe.
-    b->onClick().AddListener([&] { Destroy(b->gameObject()); });
+    b->onClick().SubscribeForLifetime([&] { Destroy(b->gameObject()); });
     Tap(Centre());
     EXPECT_EQ(clicks, 3);
     Tap(Centre());
@@ -186,10 +186,10 @@ TEST_F(Routing, DraggingAScrollViewMovesItsContentAndCancelsTheClick) {
     scroll->SetContent(crt);
     scroll->SetHorizontal(false);
     std::vector<Vector2> changes;
-    scroll->onValueChanged().AddListener([&](Vector2 v) { changes.push_back(v); });
+    scroll->onValueChanged().SubscribeForLifetime([&](Vector2 v) { changes.push_back(v); });
     ui::Button* cell = MakeButton(content, "Cell", 0, -100, 280, 100);
     int clicks = 0;
-    cell->onClick().AddListener([&] { ++clicks; });
+    cell->onClick().SubscribeForLifetime([&] { ++clicks; });
     harness.Step();
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);  // top shown
 
@@ -223,7 +223,7 @@ TEST_F(Routing, MaskedOutPartsTakeNoTouches) {
     view->SetRaycastTarget(false);
     ui::Button* b = MakeButton(view->gameObject(), "wide", 0, 0, 600, 100);
     int clicks = 0;
-    b->onClick().AddListener([&] { ++clicks; });
+    b->onClick().SubscribeForLifetime([&] { ++clicks; });
     Tap(Centre(200, 0));
     EXPECT_EQ(clicks, 0);
     Tap(Centre(20, 0));

@@ -111,7 +111,7 @@ protected:
         ok->GetComponent<ui::Image>()->SetColor({0.95f, 0.75f, 0.3f, 1});
         ui::Text* okLabel = Label(ok->gameObject(), "Label", "확인 OK", 0, 0, render::kFontKoreanBold);
         okLabel->SetColor({0.1f, 0.1f, 0.1f, 1});
-        ok->onClick().AddListener([this] {
+        ok->onClick().SubscribeForLifetime([this] {
             lamp->SetColor(kGreen);
             ko->SetText("눌렀어요");
         });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/anim/AnimData.h"
 #include "platform/anim/Animator.h"
@@ -160,6 +161,36 @@ TEST_F(AnimationPlayerTest, PlayingTurnsTheAnimatorBackOnAndStoppingAtAStateRewi
     EXPECT_EQ(animator->GetInteger("level"), 2);
     harness.Step(4);  // switched off: it stays there
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+}
+
+TEST_F(AnimationPlayerTest, StoppingAtAStateWhileHiddenShowsThatStateWhenShownAgain) {
+    struct Case {
+        const char* what;
+        bool parentHidden;  // else the object itself
+        const char* state;
+        int layer;
+    };
+    GameObject* parent = GameObject::Create("Board");
+    block->SetParent(parent);
+    for (const Case& c : std::vector<Case>{{"object hidden", false, "blockmatch", 0},
+                                           {"parent hidden", true, "blockmatch", 0},
+                                           {"state of the second layer", false, "smile", 1}}) {
+        SCOPED_TRACE(c.what);
+        AnimationPlayer::PlayAnimator(animator, "spin");
+        animator->SetInteger("level", 7);
+        harness.Step(3);
+        GameObject* hidden = c.parentHidden ? parent : block;
+        hidden->SetActive(false);
+        AnimationPlayer::StopAnimator(animator, c.state);
+        hidden->SetActive(true);
+
+        EXPECT_FALSE(animator->enabled());
+        EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(c.layer).name, c.state);
+        EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(c.layer).normalizedTime, 0);
+        EXPECT_EQ(animator->GetInteger("level"), 2);
+        harness.Step(2);
+        EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(c.layer).normalizedTime, 0);
+    }
 }
 
 TEST_F(AnimationPlayerTest, AnEffectCompletesInTheFirstFrameNothingInItIsAlive) {

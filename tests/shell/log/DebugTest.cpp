@@ -1,12 +1,18 @@
 // The error log: breadcrumb first, then the engine's log; any text form; safe from any thread.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "platform/io/FaultyFileOps.h"
 #include "shell/log/Debug.h"
+#include "shell/prefs/PrefsManager.h"
+#include "shell/records/LocalDataManager.h"
+#include "shell/timer/TimerManager.h"
 #include "support/EngineHarness.h"
+#include "../records/TempDataFolder.h"
 
 namespace mw::test {
 namespace {
@@ -87,6 +93,57 @@ TEST_F(DebugTest, ManyThreadsLogWholeLinesEachWithItsBreadcrumb) {
             EXPECT_TRUE(seenCrumb.count(e.substr(4))) << e;
         }
     }
+}
+
+// The shell's stores and timers report through the game's error log, so a crash report shows them too.
+TEST_F(DebugTest, TheShellsStoresAndTimersLeaveABreadcrumbForEachError) {
+    TempDataFolder folder;
+    io::FaultyFileOps ops;
+    io::Files files{ops};
+    LocalStoreShared::SetFiles(&files);
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+    };
+    const std::vector<Case> cases = {
+        {"preferences read before the owner id",
+         [] {
+             PrefsManager::Reset();
+             PrefsManager::GetInt(PrefsManager::COIN, 0);
+         }},
+        {"record store given an owner id unsafe in a path", [] { LocalDataManager::Instance()->SetUID("../up"); }},
+        {"record store path asked before the owner id",
+         [] {
+             LocalDataManager::NewInstance();
+             LocalDataManager::Instance()->GetPath("x");
+         }},
+        {"record write on a full disk with no message installed",
+         [&ops] {
+             LocalDataManager::Instance()->SetUID("A1");
+             ops.FillDiskAfter(0);
+             LocalDataManager::Instance()->Write(UtcNowAsDateTime());
+             ops.Clear();
+         }},
+        {"timer with a negative id", [] { TimerManager::Instance()->Regist(-1, 5); }},
+        {"timer id taken twice",
+         [] {
+             TimerManager::Instance()->Regist(4, 5);
+             TimerManager::Instance()->Regist(4, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        c.fault();
+        std::vector<std::string> logs, crumbs;
+        for (const std::string& e : events) {
+            if (e.rfind("log:", 0) == 0) logs.push_back(e.substr(4));
+            if (e.rfind("crumb:RecordCustomException::", 0) == 0) crumbs.push_back(e.substr(29));
+        }
+        EXPECT_FALSE(logs.empty());
+        EXPECT_EQ(crumbs, logs);
+    }
+    LocalStoreShared::SetFiles(nullptr);
 }
 
 }  // namespace

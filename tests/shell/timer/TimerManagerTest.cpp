@@ -194,7 +194,10 @@ TEST_F(Timers, FocusLossAndRegainTakeOffTheTimeAway) {
     harness.Step(1);  // its save
     int calls = 0;
     std::vector<bool> seen;
-    timers().delegateOnApplication.Add([&](bool focus) { seen.push_back(focus); ++calls; });
+    Subscription listening = timers().delegateOnApplication.Subscribe([&](bool focus) {
+        seen.push_back(focus);
+        ++calls;
+    });
 
     harness.engine().SetApplicationFocus(false);
     EXPECT_FALSE(timers().isTicking());
@@ -217,12 +220,37 @@ TEST_F(Timers, FocusLossAndRegainTakeOffTheTimeAway) {
     EXPECT_EQ(calls, 4);
 }
 
+TEST_F(Timers, ARecordUnreadableAsFocusReturnsLeavesTheTimersCountingFromWhatTheyHave) {
+    struct Case {
+        const char* damaged;  // the record overwritten with junk while the app is away
+        float afterFocus;     // 500 less the at-once interval, less the time away when it is known
+    };
+    for (const Case& c : std::vector<Case>{{"DateTime", 500 - 1.0f}, {"SerializableList`1", 500 - 1 - 100.0f}}) {
+        SCOPED_TRACE(c.damaged);
+        if (TimerManager* old = TimerManager::TryGet()) DestroyImmediate(old->gameObject());
+        store().SetUID(std::string("F") + c.damaged[0]);
+        timers().Regist(5, 500);
+        harness.Step(1);  // its save
+        harness.engine().SetApplicationFocus(false);
+        ASSERT_FALSE(timers().isTicking());
+        harness.Step(40);
+        harness.clock().Advance(90);
+        std::ofstream(store().GetPath(c.damaged), std::ios::trunc) << "junk";
+
+        harness.engine().SetApplicationFocus(true);
+        EXPECT_TRUE(timers().isTicking());
+        EXPECT_FLOAT_EQ(timers().GetRemainSeconds(5), c.afterFocus);
+        harness.Step(8);
+        EXPECT_FLOAT_EQ(timers().GetRemainSeconds(5), c.afterFocus - 2);
+    }
+}
+
 TEST_F(Timers, FocusAndPauseReportingOneChangeCountOnce) {
     store().SetUID("A1");
     timers().Regist(5, 500);
     harness.Step(1);
     int lost = 0, gained = 0;
-    timers().delegateOnApplication.Add([&](bool focus) { ++(focus ? gained : lost); });
+    Subscription listening = timers().delegateOnApplication.Subscribe([&](bool focus) { ++(focus ? gained : lost); });
 
     ops.Clear();
     harness.engine().SetApplicationFocus(false);
