@@ -399,7 +399,7 @@ std::vector<std::string> ErrorLines(const std::string& log) {
 
 TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLoadThroughThem) {
     GameRun run;
-    // Korean: only the real string table has these texts (the stand-in tables speak English).
+    // Korean: these texts come only from the string table loaded through the bundles.
     ASSERT_EQ(run.Start(kUntilLobby + "dump " + run.DumpPath("end.json") + "\n", R"({"language": "ko"})",
                         GameRun::Content::Offline),
               0)

@@ -1,5 +1,5 @@
-// The start-up chain over the stand-ins: its order, the decisions between steps and the loops that wait
-// for the player.
+// The start-up chain over the fake services and the placeholders: its order, the decisions between
+// steps and the loops that wait for the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
