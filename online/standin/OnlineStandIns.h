@@ -15,8 +15,7 @@ namespace mw::online {
 // queue, posted from the check's thread.
 class FirebaseAnalytics : public services::Analytics {
 public:
-    explicit FirebaseAnalytics(std::shared_ptr<FirebaseForQT> firebase)
-        : firebase_(std::move(firebase)) {}
+    explicit FirebaseAnalytics(std::shared_ptr<FirebaseForQT> firebase) : firebase_(std::move(firebase)) {}
     void Initialize(services::Action onComplete) override;
     void SetUserId(const std::string& id) override;
     void SetZone() override;
@@ -29,8 +28,7 @@ private:
 // The start-of-play events of the analytics hub, written as analytics events.
 class AnalyticsAppEvents : public services::AppEvents {
 public:
-    explicit AnalyticsAppEvents(std::shared_ptr<FirebaseForQT> firebase)
-        : firebase_(std::move(firebase)) {}
+    explicit AnalyticsAppEvents(std::shared_ptr<FirebaseForQT> firebase) : firebase_(std::move(firebase)) {}
     void init() override;
     void SetSessionStartedAs(bool focus) override;
     void FirstSessionTimeFunnel() override;
@@ -47,8 +45,7 @@ private:
 // The install attribution: records its start (never the developer key); throws when the settings say so.
 class StandInAttributionService : public services::Attribution {
 public:
-    explicit StandInAttributionService(bool throws)
-        : throws_(throws) {}
+    explicit StandInAttributionService(bool throws) : throws_(throws) {}
     void Start(const services::AttributionSetup& setup) override;
 
 private:
@@ -57,8 +54,7 @@ private:
 
 class PlatformSocialLogin : public services::SocialLogin {
 public:
-    explicit PlatformSocialLogin(std::shared_ptr<PlatformManager> platform)
-        : platform_(std::move(platform)) {}
+    explicit PlatformSocialLogin(std::shared_ptr<PlatformManager> platform) : platform_(std::move(platform)) {}
     void Initialize(services::Action onSuccess, services::Action onFail) override;
 
 private:
