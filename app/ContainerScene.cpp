@@ -6,7 +6,6 @@
 //   ContainerBindingList            destroyed by the restart before the scene switch
 //   AttributionReceiver             receives the install attribution's callbacks
 //   TimerFocus, ...                 objects of the services that live in the scene
-//   StandInCalls                    what the stand-ins were asked (a label outside the canvas: not drawn)
 //   Canvas                          the interface, drawn by the UI camera
 //     InGameBackground, Scenes (Game, Lobby), InitScreen, Popups (MessageBox), LetterBox
 #include <memory>
@@ -28,33 +27,13 @@
 #include "shell/app/InitScreen.h"
 #include "shell/app/PellmoorDK.h"
 #include "shell/app/Reconnect.h"
-#include "shell/services/StandIns.h"
+#include "shell/services/StartupServices.h"
 #include "shell/util/UiParts.h"
 #include "shell/util/Utility.h"
 
 namespace mw {
 
 namespace {
-
-// Keeps the label in step with the trace, one line per call.
-class CallTraceLabel : public Component {
-public:
-    std::shared_ptr<services::CallTrace> trace;
-
-protected:
-    void LateUpdate() override {
-        if (!trace) return;
-        std::vector<std::string> calls = trace->calls();
-        if (calls.size() == shown_) return;
-        shown_ = calls.size();
-        std::string text;
-        for (const std::string& c : calls) text += c + "\n";
-        if (auto* label = GetComponent<ui::Text>()) label->SetText(text);
-    }
-
-private:
-    std::size_t shown_ = static_cast<std::size_t>(-1);
-};
 
 render::Camera* MakeCamera(GameObject* parent, const std::string& name, float depth, uint32_t mask) {
     GameObject* go = GameObject::Create(name, parent);
@@ -98,7 +77,7 @@ GameObject* MakeLetterBox(GameObject* canvas) {
     return box;
 }
 
-void BuildContainer(const std::shared_ptr<services::CallTrace>& trace) {
+void BuildContainer() {
     MainThreadQueue::Instance();  // made by the first build; it survives every later load
 
     GameObject* root = GameObject::Create(Container::kSceneName);
@@ -116,11 +95,6 @@ void BuildContainer(const std::shared_ptr<services::CallTrace>& trace) {
     GameObject::Create("PellmoorDK", root)->AddComponent<PellmoorDK>();
     container->goContainerBindingList = GameObject::Create("ContainerBindingList", root);
     GameObject::Create(container->attributionReceiverName, root);
-    if (trace) {
-        GameObject* calls = GameObject::Create("StandInCalls", root);
-        calls->AddComponent<ui::Text>()->SetRaycastTarget(false);
-        calls->AddComponent<CallTraceLabel>()->trace = trace;
-    }
 
     GameObject* canvasObject = GameObject::Create("Canvas", root);
     canvasObject->SetLayer(ui);
@@ -143,8 +117,8 @@ void BuildContainer(const std::shared_ptr<services::CallTrace>& trace) {
 
 }  // namespace
 
-void RegisterGameScenes(std::shared_ptr<services::CallTrace> trace) {
-    SceneManager::Register(Container::kSceneName, [trace](Scene&) { BuildContainer(trace); });
+void RegisterGameScenes() {
+    SceneManager::Register(Container::kSceneName, [](Scene&) { BuildContainer(); });
     SceneManager::Register(Container::kRestartSceneName,
                            [](Scene&) { GameObject::Create(Container::kRestartSceneName)->AddComponent<Reconnect>(); });
 }

@@ -18,21 +18,17 @@ std::string DataBuildConfig::GAME_SERVER_URL() { return GameConfig::GAME_SERVER_
 
 void DataBuildConfig::SetGameServerURL(const std::string& url) {
     GameConfig::gameServerURL = url;
-    Trace("BuildConfig.SetGameServerURL(" + url + ")");
 }
 
 int32_t DataBuildConfig::DOWNLOAD_RESOURCE_FOOD_INDEX() { return GameConfig::DOWNLOAD_RESOURCE_FOOD_INDEX; }
 
-DataTables::DataTables(std::shared_ptr<services::CallTrace> trace, sdk::NativeDialog* dialog, services::Action quit)
-    : StandIn(std::move(trace)), dialog_(dialog), quit_(std::move(quit)) {}
+DataTables::DataTables(sdk::NativeDialog* dialog, services::Action quit) : dialog_(dialog), quit_(std::move(quit)) {}
 
 void DataTables::LoadAllData(services::Action onLoaded) {
-    Trace("Tables.LoadAllData");
     const TableManager::LoadResult result = TableManager::Instance()->LoadAllData(std::move(onLoaded));
     // A second call after a completed load does nothing and reports no table.
     if (result.ok || TableManager::Instance()->isLoadComplete()) return;
     log::Error("start: the tables did not load: " + result.message);
-    Trace("Tables.LoadFailed(" + result.failedTable + ")");
     if (!dialog_) {
         if (quit_) quit_();
         return;
@@ -65,7 +61,6 @@ std::optional<std::string> DataTables::LocalString(int32_t row) {
 }
 
 void DataContentBundles::Initialize(services::Action onReady) {
-    Trace("ContentBundles.Initialize");
     ContentBundleManager::Instance()->Initialize([onReady = std::move(onReady)] {
         SetDataAssetSource(std::make_shared<ContentBundleAssetSource>());
         if (onReady) onReady();
@@ -73,12 +68,10 @@ void DataContentBundles::Initialize(services::Action onReady) {
 }
 
 void DataContentBundles::UnloadAll() {
-    Trace("ContentBundles.UnloadAll");
     if (ContentBundleManager* manager = ContentBundleManager::TryGet()) manager->UnloadAll();
 }
 
 void DataContentBundles::CheckPatch(services::Action onComplete, std::function<void(int32_t)> onFail) {
-    Trace("ContentBundles.CheckPatch");
     ContentBundleManager* manager = ContentBundleManager::TryGet();
     ContentBundleLoaderDownloadResource* art = manager ? manager->downloadResource() : nullptr;
     if (!art) {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/services/StandIns.h"
+#include "shell/services/StartupServices.h"
 
 namespace mw {
 namespace sdk {
@@ -15,9 +15,8 @@ namespace app {
 
 // The build constants of GameConfig as the start-up chain reads them; the game-server address the chain
 // builds is kept there for the rest of the game.
-class DataBuildConfig : public services::BuildConfig, public services::StandIn {
+class DataBuildConfig : public services::BuildConfig {
 public:
-    using StandIn::StandIn;
     float fixedDeltaTime() override;
     std::string GAME_SERVER_URL() override;
     void SetGameServerURL(const std::string& url) override;
@@ -27,9 +26,9 @@ public:
 // The ten tables of TableManager. A load that fails names the table in the log and tells the player
 // on the system dialog, whose button quits: without the tables the game cannot go on, and waiting for a
 // completion that never comes would leave the start screen hanging.
-class DataTables : public services::Tables, public services::StandIn {
+class DataTables : public services::Tables {
 public:
-    DataTables(std::shared_ptr<services::CallTrace> trace, sdk::NativeDialog* dialog, services::Action quit);
+    DataTables(sdk::NativeDialog* dialog, services::Action quit);
     void LoadAllData(services::Action onLoaded) override;
     bool isLoaded() override;
     int32_t ConfigValue(int32_t row) override;
@@ -46,9 +45,8 @@ private:
 
 // The two loaders of ContentBundleManager. Once the data bundles are ready the data assets are read
 // through them, before the chain goes on to the tables.
-class DataContentBundles : public services::ContentBundles, public services::StandIn {
+class DataContentBundles : public services::ContentBundles {
 public:
-    using StandIn::StandIn;
     void Initialize(services::Action onReady) override;
     void UnloadAll() override;
     void CheckPatch(services::Action onComplete, std::function<void(int32_t)> onFail) override;

@@ -35,6 +35,7 @@
 #include "shell/log/Debug.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/records/LocalManagerBase.h"
+#include "shell/services/Placeholders.h"
 #include "shell/util/EngineDialog.h"
 #include "shell/util/Utility.h"
 #include "ui/UiServices.h"
@@ -48,35 +49,27 @@ class Block;
 
 namespace {
 
-// The plain singletons a restart replaces, in their fixed order. AccessToken and ADMobManager (before
-// NetworkManager) join this list when they are built.
-class RestartSingletons : public services::PlainSingletons, public services::StandIn {
+// The plain singletons a restart replaces, in their fixed order, and the player's state, made fresh
+// through the service table. AccessToken and ADMobManager (before NetworkManager) join this list when
+// they are built.
+class RestartSingletons : public services::PlainSingletons {
 public:
-    using StandIn::StandIn;
     void NewInstances() override {
-        Trace("PlainSingletons.NewInstances");
         NetworkManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(NetworkManager)");
         BlockDropsManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(BlockDropsManager)");
         DialogManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(DialogManager)");
         JsonManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(JsonManager)");
         LocalizationManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(LocalizationManager)");
         PortalManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(PortalManager)");
         SkillChildObserver::NewInstance();
-        Trace("PlainSingletons.NewInstance(SkillChildObserver)");
         TileSetManager::NewInstance();
-        Trace("PlainSingletons.NewInstance(TileSetManager)");
-        // UserInfo: the player's state stand-in.
-        services::StartupServices::Get().player = std::make_shared<services::StandInPlayer>(trace_);
-        Trace("PlainSingletons.NewInstance(UserInfo)");
+        services::StartupServices& s = services::StartupServices::Get();
+        s.player = s.newPlayer();  // UserInfo
         // Only the pool object is new; its lists belong to the item type.
         ObjectPool<std::vector<Block*>>::NewInstance();
-        Trace("PlainSingletons.NewInstance(ObjectPool<BlockList>)");
+        log::Info(
+            "restart: new NetworkManager, BlockDropsManager, DialogManager, JsonManager, LocalizationManager, "
+            "PortalManager, SkillChildObserver, TileSetManager, UserInfo, ObjectPool<BlockList>");
     }
 };
 
@@ -90,13 +83,10 @@ GameApp::~GameApp() {
     device::SetQuitHandler(nullptr);
     TextSource::Install(nullptr);
     UiServices::Get() = UiServices{};
-    LocalPushManager::SetNotifications(nullptr);
-    SetNetworkEnvironment({});
     LocalStoreShared::SetDiskFullHandler(nullptr);
     RoutineHost::SetProvider(nullptr);
     // No hooks or HTTP client of this app stay behind it.
     ContentBundleManager::SetEnvironment(ContentBundleEnvironment::FromProcess());
-    services::StartupServices::Set(services::MakeStandIns());
 }
 
 bool GameApp::Start(Engine& engine) {
@@ -130,7 +120,7 @@ bool GameApp::Start(Engine& engine) {
     device::SetQuitHandler([&engine] { engine.RequestQuit(); });
     devices_ = sdk::MakeDeviceStandIns(settings_, online::MainThreadDispatcher(), options_.headless);
     devices_.dialog = std::make_unique<EngineDialog>();  // drawn, so a player or a script can press it
-    LocalPushManager::SetNotifications(devices_.notifications.get());
+    notifications_ = LocalPushManager::InstallNotifications(devices_.notifications.get());
 
     firebase_ = std::make_shared<FirebaseForQT>(io::JoinPath(settings_.dataFolder, FirebaseForQT::kFileName));
     std::weak_ptr<FirebaseForQT> crashLog = firebase_;
@@ -146,13 +136,12 @@ bool GameApp::Start(Engine& engine) {
     network.server = server_;
     network.mainThread = online::MainThreadDispatcher();
     network.setForceUpdate = [](int8_t value) {
-        if (auto* p = dynamic_cast<services::StandInPlayer*>(services::StartupServices::Get().player.get()))
-            p->forceUpdate = value;
+        if (services::Player* p = services::StartupServices::Get().player.get()) p->set_force_update(value);
     };
     network.reconnect = [] {
         if (Container* c = Container::TryGet()) c->Reconnect();
     };
-    SetNetworkEnvironment(std::move(network));
+    network_ = InstallNetworkEnvironment(std::move(network));
     SetUpContentBundles();
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     LocalStoreShared::SetDiskFullHandler(
@@ -167,8 +156,14 @@ bool GameApp::Start(Engine& engine) {
     RegisterFrameworkTemplates();
     TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
-    services::StartupServices::Set(MakeServices());
-    RegisterGameScenes(trace_);
+    services::StartupServices services = MakeServices();
+    if (options_.decorateServices) services = options_.decorateServices(std::move(services));
+    if (const std::string missing = services.MissingSlot(); !missing.empty()) {
+        log::Error("start: no service in the slot '" + missing + "'");
+        return false;
+    }
+    services_ = services::StartupServices::Install(std::move(services));
+    RegisterGameScenes();
     SceneManager::LoadScene(Container::kSceneName);
     started_ = true;
     return true;
@@ -200,32 +195,47 @@ void GameApp::SetUpContentBundles() {
     ContentBundleManager::SetEnvironment(std::move(env));
 }
 
-// The seam: every slot holds a stand-in until its part stands; a real part replaces one line here.
+// The service table: one line per slot, the real part where it stands and a placeholder
+// (shell/services/Placeholders.h) where it does not; the online slots hold the local stand-ins of
+// online/standin. A real part replaces its line here; a slot left empty stops the start, naming it.
 services::StartupServices GameApp::MakeServices() {
-    const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
-    services::StartupServices s = services::MakeStandIns(trace_, language);
+    namespace ph = placeholders;
+    services::StartupServices s;
     // The shell's own stores, timers and sound.
-    s.recordStores = std::make_shared<app::ShellRecordStores>(trace_);
-    s.preferences = std::make_shared<app::ShellPreferences>(trace_);
-    s.timers = std::make_shared<app::ShellTimers>(trace_);
-    s.sound = std::make_shared<app::ShellSound>(trace_);
+    s.recordStores = std::make_shared<app::ShellRecordStores>();
+    s.preferences = std::make_shared<app::ShellPreferences>();
+    s.timers = std::make_shared<app::ShellTimers>();
+    s.sound = std::make_shared<app::ShellSound>();
     // The interface framework: language and fonts, the message box, the popups and the input cover.
-    s.localization = std::make_shared<app::UiLocalization>(trace_);
-    auto popups = std::make_shared<app::UiPopups>(trace_);
+    s.localization = std::make_shared<app::UiLocalization>();
+    auto popups = std::make_shared<app::UiPopups>();
     s.messageBoxes = popups;
     s.popups = popups;
-    // Online services: the stand-ins of the analytics, the social login, the server client and push.
-    s.analytics = std::make_shared<online::FirebaseAnalytics>(trace_, firebase_);
-    s.appEvents = std::make_shared<online::AnalyticsAppEvents>(trace_, firebase_);
-    s.attribution = std::make_shared<online::StandInAttributionService>(trace_, settings_.sdk.attributionStartThrows);
-    s.socialLogin = std::make_shared<online::PlatformSocialLogin>(trace_, platform_);
-    s.gameServer = std::make_shared<online::NetworkGameServer>(trace_);
-    s.localPush = std::make_shared<online::LocalPushService>(trace_);
-    s.plainSingletons = std::make_shared<RestartSingletons>(trace_);
+    s.signInPanel = std::make_shared<ph::SignInPanel>();  // placeholder
     // Game data: the build constants, the bundle store and the tables read through it.
-    s.buildConfig = std::make_shared<app::DataBuildConfig>(trace_);
-    s.contentBundles = std::make_shared<app::DataContentBundles>(trace_);
-    s.tables = std::make_shared<app::DataTables>(trace_, devices_.dialog.get(), [] { device::RequestQuit(); });
+    s.buildConfig = std::make_shared<app::DataBuildConfig>();
+    s.tables = std::make_shared<app::DataTables>(devices_.dialog.get(), [] { device::RequestQuit(); });
+    s.contentBundles = std::make_shared<app::DataContentBundles>();
+    s.newPlayer = [] { return std::make_shared<ph::Player>(); };  // placeholder
+    s.player = s.newPlayer();
+    s.lives = std::make_shared<ph::Lives>();  // placeholder
+    s.awayCoins = std::make_shared<ph::AwayCoins>();  // placeholder
+    // The level scene and the lobby.
+    s.levelScene = std::make_shared<ph::LevelScene>();  // placeholder
+    s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
+    s.lobby = std::make_shared<ph::Lobby>();  // placeholder
+    s.notices = std::make_shared<ph::Notices>();  // placeholder
+    // Online services (stand-ins of online/standin until the real client, sign-in and analytics stand).
+    s.analytics = std::make_shared<online::FirebaseAnalytics>(firebase_);
+    s.attribution = std::make_shared<online::StandInAttributionService>(settings_.sdk.attributionStartThrows);
+    s.appEvents = std::make_shared<online::AnalyticsAppEvents>(firebase_);
+    s.socialLogin = std::make_shared<online::PlatformSocialLogin>(platform_);
+    s.gameServer = std::make_shared<online::NetworkGameServer>();
+    s.adverts = std::make_shared<ph::Adverts>();  // placeholder
+    s.localPush = std::make_shared<online::LocalPushService>();
+    s.purchases = std::make_shared<ph::Purchases>();  // placeholder
+    // The restart.
+    s.plainSingletons = std::make_shared<RestartSingletons>();
     // Platform.
     s.nativeDialog = devices_.dialog.get();
     s.advertisingId = devices_.advertisingId.get();

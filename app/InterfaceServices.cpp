@@ -18,12 +18,10 @@ void UiLocalization::PlaceInScene(const services::SceneParts& parts) {
 }
 
 void UiLocalization::Initialize() {
-    Trace("Localization.Initialize");
     LocalizationManager::Instance()->Initialize();
 }
 
 void UiLocalization::SetFont() {
-    Trace("Localization.SetFont");
     if (FontManager* fonts = FontManager::TryGet()) fonts->SetFont();
 }
 
@@ -40,7 +38,6 @@ void UiPopups::PlaceInScene(const services::SceneParts& parts) {
 }
 
 void UiPopups::Show(services::MessageBoxRequest request) {
-    Trace("MessageBoxes.Show(" + std::to_string(request.stringId) + ")");
     PopupCommon* box = PopupManager::Instance()->Show<PopupCommon>(E_Resource::PopupCommon);
     if (!box) return;  // logged by the registry
     const std::string text = LocalString(request.stringId).value_or("");
@@ -57,7 +54,6 @@ bool UiPopups::DispatchBackKey() {
 }
 
 void UiPopups::HideAll() {
-    Trace("Popups.HideAll");
     if (PopupManager* popups = PopupManager::TryGet()) popups->HideAll();
 }
 

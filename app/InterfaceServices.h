@@ -2,23 +2,21 @@
 // The interface framework behind the start-up chain's service interfaces: the display language and
 // fonts, the common message box, the popup registry and the input cover. The labels read their texts
 // through the tables' slot (ServicesTextSource), the string table in the display language.
-#include "shell/services/StandIns.h"
+#include "shell/services/StartupServices.h"
 #include "ui/localization/TextSource.h"
 
 namespace mw::app {
 
-class UiLocalization : public services::Localization, public services::StandIn {
+class UiLocalization : public services::Localization {
 public:
-    using StandIn::StandIn;
     void PlaceInScene(const services::SceneParts& parts) override;
     void Initialize() override;
     void SetFont() override;
     int32_t GetCurrentLanguage() override;
 };
 
-class UiPopups : public services::MessageBoxes, public services::Popups, public services::StandIn {
+class UiPopups : public services::MessageBoxes, public services::Popups {
 public:
-    using StandIn::StandIn;
     void PlaceInScene(const services::SceneParts& parts) override;
     // The common box, small, with one OK or with Cancel and OK.
     void Show(services::MessageBoxRequest request) override;

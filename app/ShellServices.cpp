@@ -8,29 +8,21 @@
 
 namespace mw::app {
 
-namespace {
-const char* Flag(bool v) { return v ? "true" : "false"; }
-}  // namespace
-
 void ShellRecordStores::SetUID(const std::string& uid) {
-    Trace("RecordStores.SetUID");
     LocalPacketManager::Instance()->SetUID(uid);
     LocalDataManager::Instance()->SetUID(uid);
 }
 
 void ShellRecordStores::Reset() {
-    Trace("RecordStores.Reset");
     LocalPacketManager::Instance()->Reset();
     LocalDataManager::Instance()->Reset();
 }
 
 void ShellPreferences::SetUID(const std::string& uid) {
-    Trace("Preferences.SetUID");
     PrefsManager::SetUID(uid);
 }
 
 void ShellPreferences::Reset() {
-    Trace("Preferences.Reset");
     PrefsManager::Reset();
 }
 
@@ -43,7 +35,6 @@ std::string ShellPreferences::GetString(const std::string& key, const std::strin
 }
 
 void ShellPreferences::SetString(const std::string& key, const std::string& value) {
-    Trace("Preferences.SetString(" + key + ")");
     PrefsManager::SetString(key, value);
 }
 
@@ -53,7 +44,6 @@ void ShellTimers::PlaceInScene(const services::SceneParts& parts) {
 }
 
 void ShellTimers::SetInterval(float seconds) {
-    Trace("Timers.SetInterval");
     if (TimerManager* t = TimerManager::TryGet()) {
         t->SetInterval(seconds);
     } else {
@@ -62,7 +52,6 @@ void ShellTimers::SetInterval(float seconds) {
 }
 
 int ShellTimers::SubscribeApplication(std::function<void(bool)> handler) {
-    Trace("Timers.SubscribeApplication");
     TimerManager* t = TimerManager::TryGet();
     if (!t) {
         Debug::LogError("Timers: no TimerManager in the main scene");
@@ -82,22 +71,18 @@ void ShellSound::PlaceInScene(const services::SceneParts& parts) {
 }
 
 void ShellSound::SetMuteBGM(bool mute) {
-    Trace(std::string("Sound.SetMuteBGM(") + Flag(mute) + ")");
     if (SoundManager* s = SoundManager::TryGet()) s->bgm()->SetMute(mute);
 }
 
 void ShellSound::SetMuteJingle(bool mute) {
-    Trace(std::string("Sound.SetMuteJingle(") + Flag(mute) + ")");
     if (SoundManager* s = SoundManager::TryGet()) s->jingle()->SetMute(mute);
 }
 
 void ShellSound::SetMuteSFX(bool mute) {
-    Trace(std::string("Sound.SetMuteSFX(") + Flag(mute) + ")");
     if (SoundManager* s = SoundManager::TryGet()) s->sfx()->SetMute(mute);
 }
 
 void ShellSound::StopBGM() {
-    Trace("Sound.StopBGM");
     if (SoundManager* s = SoundManager::TryGet()) s->bgm()->Stop();
 }
 

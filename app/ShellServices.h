@@ -3,21 +3,19 @@
 // preferences, the countdown timers and the sound. The timers and the sound live in the main scene.
 #include <map>
 
-#include "shell/services/StandIns.h"
+#include "shell/services/StartupServices.h"
 #include "shell/timer/TimerManager.h"
 
 namespace mw::app {
 
-class ShellRecordStores : public services::RecordStores, public services::StandIn {
+class ShellRecordStores : public services::RecordStores {
 public:
-    using StandIn::StandIn;
     void SetUID(const std::string& uid) override;
     void Reset() override;
 };
 
-class ShellPreferences : public services::StoredPreferences, public services::StandIn {
+class ShellPreferences : public services::StoredPreferences {
 public:
-    using StandIn::StandIn;
     void SetUID(const std::string& uid) override;
     void Reset() override;
     int32_t GetInt(const std::string& key, int32_t defaultValue) override;
@@ -25,9 +23,8 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
 };
 
-class ShellTimers : public services::Timers, public services::StandIn {
+class ShellTimers : public services::Timers {
 public:
-    using StandIn::StandIn;
     void PlaceInScene(const services::SceneParts& parts) override;
     void SetInterval(float seconds) override;
     int SubscribeApplication(std::function<void(bool)> handler) override;
@@ -38,9 +35,8 @@ private:
     int nextId_ = 1;
 };
 
-class ShellSound : public services::Sound, public services::StandIn {
+class ShellSound : public services::Sound {
 public:
-    using StandIn::StandIn;
     void PlaceInScene(const services::SceneParts& parts) override;
     void SetMuteBGM(bool mute) override;
     void SetMuteJingle(bool mute) override;

@@ -32,7 +32,9 @@ std::string UtcText() {
 
 FirebaseForQT::FirebaseForQT(std::string path) : path_(std::move(path)) {}
 
-FirebaseForQT::~FirebaseForQT() = default;
+FirebaseForQT::~FirebaseForQT() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void FirebaseForQT::Write(const std::string& kind, const std::map<std::string, std::string>& fields) {
     nlohmann::ordered_json j;
@@ -41,15 +43,26 @@ void FirebaseForQT::Write(const std::string& kind, const std::map<std::string, s
     for (const auto& [k, v] : fields) j[k] = v;
     // Invalid UTF-8 in a text is replaced rather than thrown on.
     const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::lock_guard lock(mutex_);
-    lines_.push_back(line.substr(0, line.size() - 1));
-    if (path_.empty()) return;
-    // One write per line on an append-only descriptor: lines from several threads never interleave.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const ssize_t written = ::write(fd, line.data(), line.size());
-    (void)written;  // a lost analytics line is not worth an error of its own
-    ::close(fd);
+    bool openFailed = false;
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line.substr(0, line.size() - 1));
+        if (lines_.size() > kKeptLines) lines_.pop_front();
+        if (path_.empty()) return;
+        if (!openTried_) {
+            openTried_ = true;
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            openFailed = fd_ < 0;
+        }
+        // One unbuffered write per line on an append-only descriptor: each line is in the file when the
+        // call returns, and lines from several threads never interleave.
+        if (fd_ >= 0) {
+            const ssize_t written = ::write(fd_, line.data(), line.size());
+            (void)written;  // a lost analytics line is not worth an error of its own
+        }
+    }
+    // Outside the lock: the log may hand the line back here as a breadcrumb.
+    if (openFailed) log::Warning("analytics: cannot open " + path_ + "; its lines are not kept");
 }
 
 void FirebaseForQT::Initialize(sdk::Dispatcher post, std::function<void()> completion) {
@@ -81,7 +94,7 @@ void FirebaseForQT::LogEvent(const std::string& name, const std::map<std::string
 
 std::vector<std::string> FirebaseForQT::lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 }  // namespace mw

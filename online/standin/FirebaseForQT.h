@@ -1,9 +1,12 @@
 #pragma once
 // Stand-in of the analytics and crash-report service: every call becomes one JSON line in a file in the
-// data folder ("analytics.jsonl"), so a run can be read back. The start's dependency check runs on a
+// data folder ("analytics.jsonl"), so a run can be read back. The file is opened once (appending) and each
+// line is written to it whole as it comes; only the last lines stay in memory. The start's dependency check runs on a
 // thread of its own, which posts the completion through the given dispatcher, as the real service does;
 // the call returns once it has posted, so the completion runs in the same frame on every run.
 // All calls are safe from any thread.
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -17,8 +20,10 @@ namespace mw {
 class FirebaseForQT {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
+    // How many of the latest lines lines() keeps.
+    static constexpr std::size_t kKeptLines = 64;
 
-    // Lines go to path (appended); an empty path keeps them in memory only.
+    // Lines go to path (appended); an empty path keeps only the latest lines, in memory.
     explicit FirebaseForQT(std::string path);
     ~FirebaseForQT();
     FirebaseForQT(const FirebaseForQT&) = delete;
@@ -35,7 +40,7 @@ public:
     // An analytics event with text parameters.
     void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
 
-    // The lines written so far (also kept in memory).
+    // The latest lines (at most kKeptLines), oldest first; the file holds them all.
     std::vector<std::string> lines() const;
     const std::string& path() const { return path_; }
 
@@ -44,7 +49,9 @@ private:
 
     std::string path_;
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    int fd_ = -1;             // opened at the first line
+    bool openTried_ = false;  // a file that would not open is not retried per line
+    std::deque<std::string> lines_;
 };
 
 }  // namespace mw

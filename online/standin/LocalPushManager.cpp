@@ -14,7 +14,9 @@ sdk::LocalNotifications*& Notifications() {
 }
 }  // namespace
 
-void LocalPushManager::SetNotifications(sdk::LocalNotifications* notifications) { Notifications() = notifications; }
+Scoped<sdk::LocalNotifications*> LocalPushManager::InstallNotifications(sdk::LocalNotifications* notifications) {
+    return Scoped<sdk::LocalNotifications*>(Notifications(), notifications);
+}
 
 void LocalPushManager::CancelLocalPushNotification(int32_t id) {
     if (sdk::LocalNotifications* n = Notifications()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Scoped.h"
 #include "shell/Singleton.h"
 
 namespace mw {
@@ -20,8 +21,9 @@ public:
 
     void CancelLocalPushNotification(int32_t id);
 
-    // The platform's notification service (owned by the app; none: cancels are only logged).
-    static void SetNotifications(sdk::LocalNotifications* notifications);
+    // The platform's notification service, installed until the returned Scoped goes (owned by the app;
+    // none: cancels are only logged).
+    [[nodiscard]] static Scoped<sdk::LocalNotifications*> InstallNotifications(sdk::LocalNotifications* notifications);
 };
 
 }  // namespace mw

@@ -24,7 +24,9 @@ NetworkEnvironment& Environment() {
 }
 }  // namespace
 
-void SetNetworkEnvironment(NetworkEnvironment environment) { Environment() = std::move(environment); }
+Scoped<NetworkEnvironment> InstallNetworkEnvironment(NetworkEnvironment environment) {
+    return Scoped<NetworkEnvironment>(Environment(), std::move(environment));
+}
 const NetworkEnvironment& GetNetworkEnvironment() { return Environment(); }
 
 GameServerStandIn::GameServerStandIn(GameServerScript script) : script_(std::move(script)) {

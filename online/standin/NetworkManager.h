@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scoped.h"
 #include "platform/sdk/Dispatch.h"
 #include "shell/Singleton.h"
 #include "shell/util/EnumNames.h"
@@ -116,14 +117,15 @@ private:
     std::vector<std::pair<NetworkManager::E_Packet, int32_t>> errors_;
 };
 
-// What the client stand-in is connected to; set once by the app (tests set their own).
+// What the client stand-in is connected to: the app's for as long as it lives (tests install their own).
 struct NetworkEnvironment {
     std::shared_ptr<GameServerStandIn> server;
     sdk::Dispatcher mainThread;                   // answers come through it (a later frame)
     std::function<void(int8_t)> setForceUpdate;  // UserInfo.force_update
     std::function<void()> reconnect;             // Container.Reconnect
 };
-void SetNetworkEnvironment(NetworkEnvironment environment);
+// Installed until the returned Scoped goes; the previous environment comes back then.
+[[nodiscard]] Scoped<NetworkEnvironment> InstallNetworkEnvironment(NetworkEnvironment environment);
 const NetworkEnvironment& GetNetworkEnvironment();
 
 }  // namespace mw

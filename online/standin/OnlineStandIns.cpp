@@ -20,7 +20,6 @@ sdk::Dispatcher MainThreadDispatcher() {
 }
 
 void FirebaseAnalytics::Initialize(services::Action onComplete) {
-    Trace("Analytics.Initialize");
     // Taken here, on the main thread: the check's thread only posts.
     MainThreadQueue* queue = MainThreadQueue::Instance();
     sdk::Dispatcher post = [queue](std::function<void()> action) {
@@ -30,22 +29,18 @@ void FirebaseAnalytics::Initialize(services::Action onComplete) {
 }
 
 void FirebaseAnalytics::SetUserId(const std::string& id) {
-    Trace("Analytics.SetUserId");
     firebase_->SetUserId(id);
 }
 
 void FirebaseAnalytics::SetZone() {
-    Trace("Analytics.SetZone");
     firebase_->SetZone();
 }
 
 void FirebaseAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
-    Trace("Analytics.SetUserProperty(" + name + "," + value + ")");
     firebase_->SetUserProperty(name, value);
 }
 
 void AnalyticsAppEvents::Event(const std::string& name, const std::map<std::string, std::string>& parameters) {
-    Trace("AppEvents." + name);
     firebase_->LogEvent(name, parameters);
 }
 
@@ -56,7 +51,6 @@ void AnalyticsAppEvents::init() {
 }
 void AnalyticsAppEvents::SetSessionStartedAs(bool focus) {
     const std::string f = focus ? "true" : "false";
-    Trace("AppEvents.SetSessionStartedAs(" + f + ")");
     firebase_->LogEvent("SetSessionStartedAs", {{"focus", f}});
 }
 void AnalyticsAppEvents::FirstSessionTimeFunnel() { Event("FirstSessionTimeFunnel"); }
@@ -65,31 +59,25 @@ void AnalyticsAppEvents::DailyPlayerStatus() { Event("DailyPlayerStatus"); }
 void AnalyticsAppEvents::SessionStart() { Event("SessionStart"); }
 
 void StandInAttributionService::Start(const services::AttributionSetup& setup) {
-    Trace("Attribution.Start");
     log::Info("attribution: started for " + setup.appId + (setup.developerKey.empty() ? " without a developer key" : ""));
     if (throws_) throw std::runtime_error("attribution stand-in: start failed");
 }
 
 void PlatformSocialLogin::Initialize(services::Action onSuccess, services::Action onFail) {
-    Trace("SocialLogin.Initialize");
     platform_->Initialize(PlatformManager::E_Platform::FACEBOOK, std::move(onSuccess), std::move(onFail));
 }
 
 void NetworkGameServer::Config(services::Action onSuccess, services::Action onFail) {
-    Trace("GameServer.Config");
     NetworkManager::Instance()->Config(std::move(onSuccess), std::move(onFail));
 }
 void NetworkGameServer::Verify(services::Action onSuccess, services::Action onFail) {
-    Trace("GameServer.Verify");
     NetworkManager::Instance()->Verify(std::move(onSuccess), std::move(onFail));
 }
 void NetworkGameServer::User(services::Action onSuccess, services::Action onFail) {
-    Trace("GameServer.User");
     NetworkManager::Instance()->User(std::move(onSuccess), std::move(onFail));
 }
 
 void LocalPushService::CancelLocalPushNotification(int32_t id) {
-    Trace("LocalPush.Cancel(" + std::to_string(id) + ")");
     LocalPushManager::Instance()->CancelLocalPushNotification(id);
 }
 

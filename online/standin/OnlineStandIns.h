@@ -7,16 +7,15 @@
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/PlatformManager.h"
 #include "platform/sdk/Dispatch.h"
-#include "shell/services/StandIns.h"
+#include "shell/services/StartupServices.h"
 
 namespace mw::online {
 
 // The analytics service on FirebaseForQT; the completion of its start comes through the main-thread
 // queue, posted from the check's thread.
-class FirebaseAnalytics : public services::Analytics, public services::StandIn {
+class FirebaseAnalytics : public services::Analytics {
 public:
-    FirebaseAnalytics(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<FirebaseForQT> firebase)
-        : StandIn(std::move(trace)), firebase_(std::move(firebase)) {}
+    explicit FirebaseAnalytics(std::shared_ptr<FirebaseForQT> firebase) : firebase_(std::move(firebase)) {}
     void Initialize(services::Action onComplete) override;
     void SetUserId(const std::string& id) override;
     void SetZone() override;
@@ -27,10 +26,9 @@ private:
 };
 
 // The start-of-play events of the analytics hub, written as analytics events.
-class AnalyticsAppEvents : public services::AppEvents, public services::StandIn {
+class AnalyticsAppEvents : public services::AppEvents {
 public:
-    AnalyticsAppEvents(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<FirebaseForQT> firebase)
-        : StandIn(std::move(trace)), firebase_(std::move(firebase)) {}
+    explicit AnalyticsAppEvents(std::shared_ptr<FirebaseForQT> firebase) : firebase_(std::move(firebase)) {}
     void init() override;
     void SetSessionStartedAs(bool focus) override;
     void FirstSessionTimeFunnel() override;
@@ -45,20 +43,18 @@ private:
 };
 
 // The install attribution: records its start (never the developer key); throws when the settings say so.
-class StandInAttributionService : public services::Attribution, public services::StandIn {
+class StandInAttributionService : public services::Attribution {
 public:
-    StandInAttributionService(std::shared_ptr<services::CallTrace> trace, bool throws)
-        : StandIn(std::move(trace)), throws_(throws) {}
+    explicit StandInAttributionService(bool throws) : throws_(throws) {}
     void Start(const services::AttributionSetup& setup) override;
 
 private:
     bool throws_;
 };
 
-class PlatformSocialLogin : public services::SocialLogin, public services::StandIn {
+class PlatformSocialLogin : public services::SocialLogin {
 public:
-    PlatformSocialLogin(std::shared_ptr<services::CallTrace> trace, std::shared_ptr<PlatformManager> platform)
-        : StandIn(std::move(trace)), platform_(std::move(platform)) {}
+    explicit PlatformSocialLogin(std::shared_ptr<PlatformManager> platform) : platform_(std::move(platform)) {}
     void Initialize(services::Action onSuccess, services::Action onFail) override;
 
 private:
@@ -66,17 +62,15 @@ private:
 };
 
 // The game server's client: NetworkManager::Instance() at each call, so a restart's new client is used.
-class NetworkGameServer : public services::GameServer, public services::StandIn {
+class NetworkGameServer : public services::GameServer {
 public:
-    using StandIn::StandIn;
     void Config(services::Action onSuccess, services::Action onFail) override;
     void Verify(services::Action onSuccess, services::Action onFail) override;
     void User(services::Action onSuccess, services::Action onFail) override;
 };
 
-class LocalPushService : public services::LocalPush, public services::StandIn {
+class LocalPushService : public services::LocalPush {
 public:
-    using StandIn::StandIn;
     void CancelLocalPushNotification(int32_t id) override;
 };
 

@@ -378,7 +378,8 @@ Routine Container::ReconnectRoutine() {
 
 void Container::Term() {
     if (focusSubscription_) {
-        S().timers->UnsubscribeApplication(focusSubscription_);
+        // At the app's exit its services leave before the scene does: nothing to unsubscribe from then.
+        if (services::Timers* timers = S().timers.get()) timers->UnsubscribeApplication(focusSubscription_);
         focusSubscription_ = 0;
     }
 }

@@ -3,25 +3,26 @@
 #include <set>
 
 #include "platform/engine/StaticState.h"
-#include "shell/services/StandIns.h"
 
 namespace mw::services {
 
 namespace {
 
-StartupServices*& Slot() {
+StartupServices& Slot() {
     static StartupServices* slot = [] {
-        RegisterStaticReset([] { *Slot() = MakeStandIns(); });
-        return new StartupServices(MakeStandIns());  // lives for the process
+        RegisterStaticReset([] { Slot() = StartupServices{}; });
+        return new StartupServices();  // lives for the process
     }();
-    return slot;
+    return *slot;
 }
 
 }  // namespace
 
-StartupServices& StartupServices::Get() { return *Slot(); }
+StartupServices& StartupServices::Get() { return Slot(); }
 
-void StartupServices::Set(StartupServices services) { *Slot() = std::move(services); }
+Scoped<StartupServices> StartupServices::Install(StartupServices services) {
+    return Scoped<StartupServices>(Slot(), std::move(services));
+}
 
 void StartupServices::ForEach(const std::function<void(Service&)>& fn) const {
     std::set<const Service*> seen;
@@ -59,11 +60,26 @@ void StartupServices::ForEach(const std::function<void(Service&)>& fn) const {
     visit(plainSingletons);
 }
 
-bool StartupServices::complete() const {
-    return recordStores && preferences && timers && sound && localization && messageBoxes && popups && signInPanel &&
-           buildConfig && tables && contentBundles && player && lives && awayCoins && levelScene && tutorials &&
-           lobby && notices && analytics && attribution && appEvents && socialLogin && gameServer && adverts &&
-           localPush && purchases && plainSingletons;
+std::string StartupServices::MissingSlot() const {
+    const std::pair<const char*, bool> slots[] = {
+        {"recordStores", recordStores != nullptr},     {"preferences", preferences != nullptr},
+        {"timers", timers != nullptr},                 {"sound", sound != nullptr},
+        {"localization", localization != nullptr},     {"messageBoxes", messageBoxes != nullptr},
+        {"popups", popups != nullptr},                 {"signInPanel", signInPanel != nullptr},
+        {"buildConfig", buildConfig != nullptr},       {"tables", tables != nullptr},
+        {"contentBundles", contentBundles != nullptr}, {"player", player != nullptr},
+        {"newPlayer", static_cast<bool>(newPlayer)},   {"lives", lives != nullptr},
+        {"awayCoins", awayCoins != nullptr},           {"levelScene", levelScene != nullptr},
+        {"tutorials", tutorials != nullptr},           {"lobby", lobby != nullptr},
+        {"notices", notices != nullptr},               {"analytics", analytics != nullptr},
+        {"attribution", attribution != nullptr},       {"appEvents", appEvents != nullptr},
+        {"socialLogin", socialLogin != nullptr},       {"gameServer", gameServer != nullptr},
+        {"adverts", adverts != nullptr},               {"localPush", localPush != nullptr},
+        {"purchases", purchases != nullptr},           {"plainSingletons", plainSingletons != nullptr},
+    };
+    for (const auto& [name, filled] : slots)
+        if (!filled) return name;
+    return "";
 }
 
 }  // namespace mw::services

@@ -1,7 +1,8 @@
 #pragma once
 // What the start-up chain, the back key, the focus handler and the restart need of the rest of the game,
-// each as a narrow interface named after the caller's need. app/ fills StartupServices with the real
-// parts where they stand and with stand-ins elsewhere; swapping one for the other is one line there.
+// each as a narrow interface named after the caller's need. app/GameApp.cpp's service table fills every
+// slot, with the real part where it stands and with a placeholder (Placeholders.h) where it does not;
+// swapping one for the other is one line there.
 //
 // All of it runs on the main thread. A service that answers later answers on the main thread (a later
 // frame); callers capture weak handles in what they pass, since the main scene may be gone by then.
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/core/Scoped.h"
 
 namespace mw {
 class GameObject;
@@ -150,6 +153,7 @@ public:
     virtual int32_t clearedLevel() = 0;
     // 0 no update, 1 forced, 2 offered (set by the server's config reply).
     virtual int8_t force_update() = 0;
+    virtual void set_force_update(int8_t value) = 0;
     virtual void SetAdvertisingId(const std::string& id) = 0;
     // The dish index of the current level, and of a given level.
     virtual int32_t GetCurrentLevelIndex() = 0;
@@ -310,6 +314,8 @@ struct StartupServices {
     std::shared_ptr<LocalPush> localPush;
     std::shared_ptr<Purchases> purchases;
     std::shared_ptr<PlainSingletons> plainSingletons;
+    // The player's state is per run: a restart replaces `player` with a fresh one made by this.
+    std::function<std::shared_ptr<Player>()> newPlayer;
 
     // Platform services (owned by whoever set them up; they outlive the scenes).
     sdk::NativeDialog* nativeDialog = nullptr;
@@ -319,12 +325,15 @@ struct StartupServices {
 
     // Each distinct service once, in slot order.
     void ForEach(const std::function<void(Service&)>& fn) const;
+    // The name of the first empty service slot (the platform services aside), or "" when all are filled.
+    std::string MissingSlot() const;
     // Every slot filled (the chain relies on it).
-    bool complete() const;
+    bool complete() const { return MissingSlot().empty(); }
 
-    // The process's set; starts as the stand-ins (StandIns.h). mw::ResetStaticState() puts it back.
+    // The installed set; empty while nothing is installed (mw::ResetStaticState() empties it too).
     static StartupServices& Get();
-    static void Set(StartupServices services);
+    // Installs the set for as long as the returned Scoped lives; the previous set comes back after it.
+    [[nodiscard]] static Scoped<StartupServices> Install(StartupServices services);
 };
 
 }  // namespace mw::services

@@ -25,12 +25,14 @@
 #include "shell/prefs/PrefsManager.h"
 #include "shell/records/LocalDataManager.h"
 #include "shell/records/LocalPacketManager.h"
-#include "shell/services/StandIns.h"
+#include "app/DataServices.h"
+#include "shell/services/Placeholders.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
 #include "support/EngineHarness.h"
+#include "support/services/TracedServices.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 
 namespace mw::test {
@@ -55,6 +57,12 @@ protected:
         o.dataDir = dir.string();
         o.settingsPath = (dir / "settings.json").string();
         o.programFolder = dir.string();
+        // The table as the app made it, then traced.
+        o.decorateServices = [this](services::StartupServices s) {
+            table = s;
+            if (emptySlot) emptySlot(s);
+            return Traced(std::move(s), trace);
+        };
         app = std::make_unique<GameApp>(o);
     }
     void TearDown() override {
@@ -77,7 +85,7 @@ protected:
         if (StepUntil([] { return Container::TryGet() && Container::TryGet()->startupComplete(); }))
             return ::testing::AssertionSuccess();
         std::string calls;
-        for (const std::string& c : app->trace()->calls()) calls += "\n  " + c;
+        for (const std::string& c : trace->calls()) calls += "\n  " + c;
         for (const log::Entry& e : harness.logEntries())
             if (e.level == log::Level::Error) calls += "\n  error: " + e.text;
         return ::testing::AssertionFailure() << "start-up did not end; calls so far:" << calls;
@@ -90,6 +98,9 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::shared_ptr<CallTrace> trace = std::make_shared<CallTrace>();
+    services::StartupServices table;
+    std::function<void(services::StartupServices&)> emptySlot;  // a fault put into the table
     std::unique_ptr<GameApp> app;
     std::unique_ptr<bundletest::ServerProcess> cdn;
 };
@@ -113,7 +124,7 @@ TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
     EXPECT_LT(zone, session);
     // The tables answer from the string and config tables loaded through the seeded bundles.
     services::StartupServices& services = services::StartupServices::Get();
-    EXPECT_EQ(dynamic_cast<services::StandInTables*>(services.tables.get()), nullptr);
+    EXPECT_NE(dynamic_cast<app::DataTables*>(table.tables.get()), nullptr);
     EXPECT_TRUE(services.tables->isLoaded());
     EXPECT_EQ(services.tables->LocalString(1002), std::optional<std::string>("Getting the kitchen ready..."));
     EXPECT_EQ(services.tables->ConfigValue(6), 1800);
@@ -197,9 +208,16 @@ TEST_F(GameAppTest, RestartReplacesTheNamedSingletonsAndKeepsTheOthers) {
     EXPECT_EQ(records->uid(), uid);
     EXPECT_EQ(ContainerScenes(), 1);
     EXPECT_EQ(SceneManager::GetSceneByName(Container::kRestartSceneName), nullptr);
+    // The restart's player comes from the table's own factory, traced like the first.
+    EXPECT_EQ(trace->Count("Player.Initialize"), 2);
     // The start-up notices do not show again: the analytics hub starts once per process.
-    EXPECT_EQ(app->trace()->Count("AppEvents.init"), 1);
-    EXPECT_EQ(app->trace()->Count("Lobby.SetEventButtons(true)"), 2);
+    std::ifstream in(dir / FirebaseForQT::kFileName);
+    int inits = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"event\":\"init\"") != std::string::npos) ++inits;
+    EXPECT_EQ(trace->Count("AppEvents.init"), 2);
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(trace->Count("Lobby.SetEventButtons(true)"), 2);
 }
 
 TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
@@ -217,9 +235,57 @@ TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
     Ref<Container> before(Container::TryGet());
     box->OnOneButton();
     ASSERT_TRUE(StepUntil([&] { return !before && Container::TryGet() && Container::TryGet()->startupComplete(); }));
-    EXPECT_EQ(app->trace()->Count("PlainSingletons.NewInstances"), 1);
+    EXPECT_EQ(trace->Count("PlainSingletons.NewInstances"), 1);
     EXPECT_FALSE(open());  // the server answered the error once
     EXPECT_EQ(ContainerScenes(), 1);
+}
+
+// A slot the table leaves empty stops the start with an error naming it, before anything is installed.
+TEST_F(GameAppTest, ASlotLeftEmptyStopsTheStartNamingIt) {
+    struct Case {
+        const char* slot;
+        std::function<void(services::StartupServices&)> empty;
+    };
+    const Case cases[] = {
+        {"lobby", [](services::StartupServices& s) { s.lobby = nullptr; }},
+        {"newPlayer", [](services::StartupServices& s) { s.newPlayer = nullptr; }},
+        {"messageBoxes", [](services::StartupServices& s) { s.messageBoxes = nullptr; }},
+        {"plainSingletons", [](services::StartupServices& s) { s.plainSingletons = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        emptySlot = c.empty;
+        GameAppOptions o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.settingsPath = (dir / "settings.json").string();
+        o.programFolder = dir.string();
+        o.decorateServices = [this](services::StartupServices s) {
+            emptySlot(s);
+            return s;
+        };
+        app = std::make_unique<GameApp>(o);
+        EXPECT_FALSE(Start()) << c.slot;
+        EXPECT_TRUE(harness.LoggedError(std::string("start: no service in the slot '") + c.slot + "'")) << c.slot;
+        EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores") << "nothing installed: " << c.slot;
+        app.reset();
+    }
+}
+
+// The server's config reply reaches the player through its own interface, and the app's services,
+// network environment and notification service leave with the app.
+TEST_F(GameAppTest, TheConfigReplySetsThePlayersForceUpdateAndTheAppsServicesLeaveWithIt) {
+    std::ofstream(dir / GameServerStandIn::kScriptFileName) << R"({"configVersion": 43, "forceUpdate": 0})";
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepUntil([&] { return trace->Has("Player.set_force_update(2)"); }));
+    EXPECT_EQ(services::StartupServices::Get().player->force_update(), 2);
+    EXPECT_NE(dynamic_cast<placeholders::Player*>(table.player.get()), nullptr);
+    EXPECT_TRUE(static_cast<bool>(GetNetworkEnvironment().server));
+
+    app.reset();
+    EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores");
+    EXPECT_EQ(services::StartupServices::Get().nativeDialog, nullptr);
+    EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().server));
+    EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().setForceUpdate));
 }
 
 }  // namespace

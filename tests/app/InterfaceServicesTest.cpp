@@ -22,7 +22,7 @@ protected:
         harness.Step(30);  // the opening has ended
         return PopupManager::Instance()->Find<PopupCommon>(E_Resource::PopupCommon);
     }
-    app::UiPopups popups{std::make_shared<services::CallTrace>()};
+    app::UiPopups popups;
 };
 
 TEST_F(ChainMessageBox, EachWayOutRunsOnlyItsOwnAction) {

@@ -12,8 +12,8 @@
 #include "online/standin/PlatformManager.h"
 #include "online/standin/StoragePermissionCheck.h"
 #include "platform/sdk/Notifications.h"
-#include "shell/services/StandIns.h"
 #include "support/EngineHarness.h"
+#include "support/services/FakeServices.h"
 
 namespace mw::test {
 namespace {
@@ -103,6 +103,44 @@ TEST(FirebaseForQTTest, CrashLogLinesFromManyThreadsNeverInterleave) {
     }
 }
 
+// Only the latest lines stay in memory; the file, opened once, has them all, each in it as soon as
+// its call returns.
+TEST(FirebaseForQTTest, KeepsTheFileOpenAndOnlyTheLatestLinesInMemory) {
+    TempFolder dir;
+    const std::string path = dir.File(FirebaseForQT::kFileName);
+    const std::string moved = dir.File("moved.jsonl");
+    FirebaseForQT f(path);
+    const int total = static_cast<int>(FirebaseForQT::kKeptLines) * 3;
+    for (int i = 0; i < total; ++i) f.LogEvent("e" + std::to_string(i));
+    std::vector<nlohmann::json> lines = ReadLines(path);  // read while the sink is still open
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(total));
+    EXPECT_EQ(lines.back()["event"], "e" + std::to_string(total - 1));
+    const std::vector<std::string> kept = f.lines();
+    ASSERT_EQ(kept.size(), FirebaseForQT::kKeptLines);
+    EXPECT_EQ(nlohmann::json::parse(kept.front())["event"], "e" + std::to_string(total - FirebaseForQT::kKeptLines));
+    EXPECT_EQ(nlohmann::json::parse(kept.back())["event"], "e" + std::to_string(total - 1));
+    // The file is not opened again per line: after a rename the lines follow it.
+    std::filesystem::rename(path, moved);
+    f.LogEvent("after");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    lines = ReadLines(moved);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(total + 1));
+    EXPECT_EQ(lines.back()["event"], "after");
+}
+
+TEST(FirebaseForQTTest, AFileThatWillNotOpenIsReportedOnceAndTheCallsGoOn) {
+    test::EngineHarness harness;
+    TempFolder dir;
+    FirebaseForQT f(dir.File("no-such-folder/analytics.jsonl"));
+    f.SetUserId("device01");
+    f.SetZone();
+    int warnings = 0;
+    for (const log::Entry& e : harness.logEntries())
+        if (e.level == log::Level::Warning && e.text.find("analytics: cannot open") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(f.lines().size(), 2u);
+}
+
 class PlatformManagerTest : public EngineTest {};
 
 TEST_F(PlatformManagerTest, AnswersOnALaterTurnSucceedingUnlessTheSettingSaysSo) {
@@ -130,11 +168,20 @@ TEST(StoragePermissionCheckTest, NothingToAskHereSoTheCompletionRunsWithinTheCal
 class LocalPushTest : public EngineTest {};
 
 TEST_F(LocalPushTest, CancelReachesTheNotificationService) {
-    sdk::RecordingNotifications notifications;
-    LocalPushManager::SetNotifications(&notifications);
-    LocalPushManager::Instance()->CancelLocalPushNotification(LocalPushManager::LEVEL_UPDATE);
-    LocalPushManager::SetNotifications(nullptr);
-    EXPECT_EQ(notifications.cancelled(), (std::vector<int>{3}));
+    sdk::RecordingNotifications outer, inner;
+    {
+        Scoped<sdk::LocalNotifications*> first = LocalPushManager::InstallNotifications(&outer);
+        {
+            Scoped<sdk::LocalNotifications*> second = LocalPushManager::InstallNotifications(&inner);
+            LocalPushManager::Instance()->CancelLocalPushNotification(LocalPushManager::LEVEL_UPDATE);
+        }
+        // The one installed before comes back when the later one goes.
+        LocalPushManager::Instance()->CancelLocalPushNotification(LocalPushManager::SAMPLE1);
+    }
+    LocalPushManager::Instance()->CancelLocalPushNotification(LocalPushManager::SAMPLE2);  // none: only logged
+    EXPECT_EQ(inner.cancelled(), (std::vector<int>{3}));
+    EXPECT_EQ(outer.cancelled(), (std::vector<int>{1}));
+    EXPECT_TRUE(harness.Logged(log::Level::Info, "cancel notification 2 (no notification service)"));
 }
 
 TEST(NetworkManagerTest, ForceUpdateFollowsTheServersVersionAndValue) {
@@ -149,11 +196,10 @@ TEST(NetworkManagerTest, ForceUpdateFollowsTheServersVersionAndValue) {
 class NetworkStandInTest : public EngineTest {
 protected:
     void SetUp() override {
-        trace = std::make_shared<services::CallTrace>();
-        services::StartupServices s = services::MakeStandIns(trace);
-        popups = std::dynamic_pointer_cast<services::StandInPopups>(s.popups);
-        std::dynamic_pointer_cast<services::StandInTables>(s.tables)->loaded = true;
-        services::StartupServices::Set(std::move(s));
+        services::StartupServices s = MakeFakeServices();
+        popups = std::dynamic_pointer_cast<FakePopups>(s.popups);
+        std::dynamic_pointer_cast<FakeTables>(s.tables)->loaded = true;
+        installed = services::StartupServices::Install(std::move(s));
     }
     void Connect(GameServerScript script) {
         NetworkEnvironment env;
@@ -161,13 +207,14 @@ protected:
         env.mainThread = queue.dispatcher();
         env.setForceUpdate = [this](int8_t v) { forceUpdate = v; };
         env.reconnect = [this] { ++reconnects; };
-        SetNetworkEnvironment(std::move(env));
+        network = InstallNetworkEnvironment(std::move(env));
     }
     sdk::PendingQueue queue;
-    std::shared_ptr<services::CallTrace> trace;
-    std::shared_ptr<services::StandInPopups> popups;
+    std::shared_ptr<FakePopups> popups;
     int8_t forceUpdate = -1;
     int reconnects = 0;
+    Scoped<services::StartupServices> installed;
+    Scoped<NetworkEnvironment> network;
 };
 
 TEST_F(NetworkStandInTest, ConfigSetsTheForceUpdateAndAnswersLater) {
@@ -204,7 +251,7 @@ TEST_F(NetworkStandInTest, AScriptedErrorIsAnsweredOnceAnd1004OffersTheRestart) 
     request(&NetworkManager::Verify, "verify");
     EXPECT_EQ(results, (std::vector<std::string>{"verify fail", "user fail", "user ok", "verify ok"}));
     EXPECT_EQ(reconnects, 0);
-    ASSERT_TRUE(popups->Press(services::StandInPopups::Button::Ok));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
     EXPECT_EQ(reconnects, 1);
     EXPECT_TRUE(harness.Logged(log::Level::Warning, "no packet \"user\""));
 }

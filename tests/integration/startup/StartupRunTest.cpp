@@ -1,6 +1,7 @@
 // mirthwell run headless with a script: the start-up chain to the lobby, the social-login retry, and the
-// restart through "Reconnect", read back from the scene dumps, the stand-ins' call list and the
-// analytics file. The game finds the package the build made one level above the program and checks its
+// restart through "Reconnect", read back from the scene dumps, the services' calls and the analytics file.
+// The runs use the game's test build, mirthwell_traced, whose dumps hold every service call so far on the
+// kept label "ServiceCalls"; one run checks that the shipped game has no such label. The game finds the package the build made one level above the program and checks its
 // bundles against the content-server peer serving the build's content tree, unless a run goes offline.
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -62,9 +63,12 @@ public:
     // content server serves the build's tree and the settings point there; offline there is none at the
     // default address.
     enum class Content { Online, Offline };
-    int Start(const std::string& script, const std::string& settings = "", Content content = Content::Online) {
+    enum class Build { Traced, Shipped };
+    int Start(const std::string& script, const std::string& settings = "", Content content = Content::Online,
+              Build build = Build::Traced) {
         Write(File("script.txt"), script);
-        std::vector<std::string> args{(BinaryDir() / "app/mirthwell").string(), "--headless", "--fixed-dt", "0.0166667",
+        const char* program = build == Build::Traced ? "app/mirthwell_traced" : "app/mirthwell";
+        std::vector<std::string> args{(BinaryDir() / program).string(), "--headless", "--fixed-dt", "0.0166667",
                                       "--data-dir", (dir_ / "data").string(), "--script", File("script.txt").string()};
         Json values = settings.empty() ? Json::object() : Json::parse(settings);
         if (content == Content::Online) {
@@ -148,9 +152,11 @@ bool Active(const Json& dump, const std::string& name) {
     return o && (*o)["activeInHierarchy"].get<bool>();
 }
 
+// What the services were asked up to the dump, in call order.
 std::vector<std::string> Calls(const Json& dump) {
     std::vector<std::string> out;
-    std::stringstream s(TextOf(dump, "StandInCalls"));
+    const Json* label = FindKept(dump, "ServiceCalls");
+    std::stringstream s(label && label->contains("text") ? (*label)["text"].get<std::string>() : std::string());
     for (std::string line; std::getline(s, line);)
         if (!line.empty()) out.push_back(line);
     return out;
@@ -174,7 +180,6 @@ int Count(const std::vector<std::string>& calls, const std::string& entry) {
 // scripts wait in real time ("until") for what start-up ends in, then give the frame a little time.
 constexpr int kStartFrames = 150;
 const std::string kUntilLobby = "until Container/Canvas/Scenes/Lobby/State = event drawer open\nwait 30\n";
-const std::string kCalls = "Container/StandInCalls";
 
 // The first frames dumped one by one ("f1.json" ...), then `then`, then "end.json".
 std::string DumpStartFrames(const GameRun& run, const std::string& then) {
@@ -339,18 +344,19 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
     // The teardown in its order, the plain singletons of the per-run data replaced, then start-up again.
     EXPECT_TRUE(InOrder(calls, {"MessageBoxes.Show(120012)", "Popups.HideAll", "LevelScene.UnregistAllHighlights",
                                 "Sound.StopBGM", "ContentBundles.UnloadAll", "RecordStores.Reset", "Preferences.Reset",
-                                "PlainSingletons.NewInstances", "PlainSingletons.NewInstance(NetworkManager)",
-                                "PlainSingletons.NewInstance(BlockDropsManager)",
-                                "PlainSingletons.NewInstance(DialogManager)", "PlainSingletons.NewInstance(JsonManager)",
-                                "PlainSingletons.NewInstance(LocalizationManager)",
-                                "PlainSingletons.NewInstance(PortalManager)",
-                                "PlainSingletons.NewInstance(SkillChildObserver)",
-                                "PlainSingletons.NewInstance(TileSetManager)", "PlainSingletons.NewInstance(UserInfo)",
-                                "PlainSingletons.NewInstance(ObjectPool<BlockList>)", "Purchases.Clear",
-                                "RecordStores.SetUID", "Lobby.SetEventButtons(true)"}));
+                                "PlainSingletons.NewInstances", "Purchases.Clear", "RecordStores.SetUID",
+                                "Player.Initialize", "Lobby.SetEventButtons(true)"}));
     EXPECT_EQ(Count(calls, "Lobby.SetEventButtons(true)"), 2);
     EXPECT_EQ(Count(calls, "GameServer.User"), 2);
-    EXPECT_EQ(run.log().find("[error]"), std::string::npos) << run.log();
+    EXPECT_EQ(Count(calls, "Player.Initialize"), 2) << "the restart's fresh player starts again";
+    // The plain singletons of the per-run data replaced in their order, the player's state among them.
+    const std::string log = run.log();
+    EXPECT_NE(log.find("[info] restart: new NetworkManager, BlockDropsManager, DialogManager, JsonManager, "
+                       "LocalizationManager, PortalManager, SkillChildObserver, TileSetManager, UserInfo, "
+                       "ObjectPool<BlockList>"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 }
 
 TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
@@ -368,6 +374,21 @@ TEST(StartupRun, TheBackKeyInTheLobbyAsksWhetherToQuitAndOkQuits) {
     EXPECT_FALSE(fs::exists(run.File("after.json")));
 }
 
+// The shipped game: the same start-up to the lobby, and no trace of the services' calls anywhere.
+TEST(StartupRun, TheShippedGameReachesTheLobbyWithNoCallTrace) {
+    GameRun run;
+    ASSERT_EQ(run.Start(kUntilLobby + "dump " + run.DumpPath("end.json") + "\n", "", GameRun::Content::Online,
+                        GameRun::Build::Shipped),
+              0)
+        << run.log();
+    const Json end = run.Dump("end.json");
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(TextOf(end, "State"), "event drawer open");
+    EXPECT_EQ(FindKept(end, "ServiceCalls"), nullptr);
+    EXPECT_EQ(Find(end, "StandInCalls"), nullptr);
+    EXPECT_EQ(run.log().find("[error]"), std::string::npos) << run.log();
+}
+
 std::vector<std::string> ErrorLines(const std::string& log) {
     std::vector<std::string> out;
     std::stringstream s(log);
@@ -378,7 +399,7 @@ std::vector<std::string> ErrorLines(const std::string& log) {
 
 TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLoadThroughThem) {
     GameRun run;
-    // Korean: only the real string table has these texts (the stand-in tables speak English).
+    // Korean: these texts come only from the string table loaded through the bundles.
     ASSERT_EQ(run.Start(kUntilLobby + "dump " + run.DumpPath("end.json") + "\n", R"({"language": "ko"})",
                         GameRun::Content::Offline),
               0)
@@ -427,7 +448,7 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
     fs::remove(run.File("package") / "jsondata/tables");
     const Json settings = {{"packageFolder", run.File("package").string()}};
     const std::string dialog = "NativeDialog/Dim";
-    ASSERT_EQ(run.Start("until " + kCalls + " ~ Tables.LoadFailed\nwait 30\ndump " + run.DumpPath("end.json") +
+    ASSERT_EQ(run.Start("until " + dialog + "/Message ~ could not be loaded\nwait 30\ndump " + run.DumpPath("end.json") +
                             "\ntap " + dialog + "/Button\nwait 5\ndump " + run.DumpPath("after.json") + "\n",
                         settings.dump(),
                         GameRun::Content::Offline),
@@ -443,7 +464,7 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
         << log;
     const Json end = run.Dump("end.json");
     const std::vector<std::string> calls = Calls(end);
-    EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData", "Tables.LoadFailed(config)"}));
+    EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData"}));
     EXPECT_EQ(Count(calls, "Analytics.Initialize"), 0) << "the chain does not go on without the tables";
     EXPECT_TRUE(Active(end, "InitScreen"));
     EXPECT_FALSE(Active(end, "Lobby"));

@@ -9,7 +9,7 @@ namespace mw::test {
 namespace {
 
 using services::MessageBoxRequest;
-using services::StandInPopups;
+using test::FakePopups;
 
 enum class Outcome { Nothing, PopupTakes, PopupSwallows, LevelOptions, QuitQuestion };
 
@@ -115,13 +115,13 @@ TEST_F(QuitQuestionTest, OkQuitsAndCancelOrTheBackKeyOnlyClose) {
     ASSERT_TRUE(StartToLobby());
     Container* c = Container::TryGet();
     c->OnBackKey();
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Cancel));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Cancel));
     c->OnBackKey();
     c->OnBackKey();  // the open box takes the second press and closes
     EXPECT_FALSE(popups->isOpen());
     EXPECT_EQ(quits, 0);
     c->OnBackKey();
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Ok));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
     EXPECT_EQ(quits, 1);
 }
 

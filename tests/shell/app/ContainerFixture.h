@@ -1,6 +1,7 @@
 #pragma once
 // A main scene as small as the container needs (container, start screen with its text, SDK object, the
-// places the stand-ins put their objects) over the stand-in services, with typed handles on the knobs.
+// places the services put their objects) over the fake services and the game's placeholders, traced, with
+// typed handles on the knobs.
 #include <memory>
 #include <string>
 
@@ -13,54 +14,47 @@
 #include "shell/app/InitScreen.h"
 #include "shell/app/PellmoorDK.h"
 #include "shell/app/Reconnect.h"
-#include "shell/services/StandIns.h"
+#include "shell/services/Placeholders.h"
 #include "shell/util/Utility.h"
 #include "support/EngineHarness.h"
+#include "support/services/FakeServices.h"
+#include "support/services/TracedServices.h"
 
 namespace mw::test {
 
 class ContainerTest : public EngineTest {
 protected:
-    using Trace = services::CallTrace;
+    using Trace = CallTrace;
 
     void SetUp() override {
         trace = std::make_shared<Trace>();
-        services::StartupServices s = services::MakeStandIns(trace);
-        popups = std::dynamic_pointer_cast<services::StandInPopups>(s.popups);
-        player = std::dynamic_pointer_cast<services::StandInPlayer>(s.player);
-        prefs = std::dynamic_pointer_cast<services::StandInPreferences>(s.preferences);
-        social = std::dynamic_pointer_cast<services::StandInSocialLogin>(s.socialLogin);
-        server = std::dynamic_pointer_cast<services::StandInGameServer>(s.gameServer);
-        bundles = std::dynamic_pointer_cast<services::StandInContentBundles>(s.contentBundles);
-        lobby = std::dynamic_pointer_cast<services::StandInLobby>(s.lobby);
-        level = std::dynamic_pointer_cast<services::StandInLevelScene>(s.levelScene);
-        tutorials = std::dynamic_pointer_cast<services::StandInTutorials>(s.tutorials);
-        analytics = std::dynamic_pointer_cast<services::StandInAnalytics>(s.analytics);
-        attribution = std::dynamic_pointer_cast<services::StandInAttribution>(s.attribution);
-        sound = std::dynamic_pointer_cast<services::StandInSound>(s.sound);
-        timers = std::dynamic_pointer_cast<services::StandInTimers>(s.timers);
-        signIn = std::dynamic_pointer_cast<services::StandInSignInPanel>(s.signInPanel);
-        tables = std::dynamic_pointer_cast<services::StandInTables>(s.tables);
+        services::StartupServices s = MakeFakeServices();
+        popups = std::dynamic_pointer_cast<FakePopups>(s.popups);
+        player = std::dynamic_pointer_cast<placeholders::Player>(s.player);
+        prefs = std::dynamic_pointer_cast<FakePreferences>(s.preferences);
+        social = std::dynamic_pointer_cast<FakeSocialLogin>(s.socialLogin);
+        server = std::dynamic_pointer_cast<FakeGameServer>(s.gameServer);
+        bundles = std::dynamic_pointer_cast<FakeContentBundles>(s.contentBundles);
+        lobby = std::dynamic_pointer_cast<placeholders::Lobby>(s.lobby);
+        level = std::dynamic_pointer_cast<placeholders::LevelScene>(s.levelScene);
+        tutorials = std::dynamic_pointer_cast<placeholders::Tutorials>(s.tutorials);
+        analytics = std::dynamic_pointer_cast<FakeAnalytics>(s.analytics);
+        attribution = std::dynamic_pointer_cast<FakeAttribution>(s.attribution);
+        sound = std::dynamic_pointer_cast<FakeSound>(s.sound);
+        timers = std::dynamic_pointer_cast<FakeTimers>(s.timers);
+        signIn = std::dynamic_pointer_cast<placeholders::SignInPanel>(s.signInPanel);
+        tables = std::dynamic_pointer_cast<FakeTables>(s.tables);
         s.nativeDialog = &dialog;
         s.advertisingId = &adId;
         s.links = &links;
         s.quit = [this] { ++quits; };
         adId.SetAnswer({"ad-0001", true, ""});
-        services::StartupServices::Set(std::move(s));
+        installed = services::StartupServices::Install(Traced(std::move(s), trace));
         Utility::SetDeviceID("device01");
 
         SceneManager::Register(Container::kSceneName, [this](Scene&) { Build(); });
         SceneManager::Register(Container::kRestartSceneName,
                                [](Scene&) { GameObject::Create(Container::kRestartSceneName)->AddComponent<Reconnect>(); });
-    }
-
-    void TearDown() override {
-        // The platform stand-ins below go before the engine does.
-        services::StartupServices& s = services::StartupServices::Get();
-        s.nativeDialog = nullptr;
-        s.advertisingId = nullptr;
-        s.links = nullptr;
-        s.quit = nullptr;
     }
 
     void Build() {
@@ -100,26 +94,28 @@ protected:
     }
 
     std::shared_ptr<Trace> trace;
-    std::shared_ptr<services::StandInPopups> popups;
-    std::shared_ptr<services::StandInPlayer> player;
-    std::shared_ptr<services::StandInPreferences> prefs;
-    std::shared_ptr<services::StandInSocialLogin> social;
-    std::shared_ptr<services::StandInGameServer> server;
-    std::shared_ptr<services::StandInContentBundles> bundles;
-    std::shared_ptr<services::StandInLobby> lobby;
-    std::shared_ptr<services::StandInLevelScene> level;
-    std::shared_ptr<services::StandInTutorials> tutorials;
-    std::shared_ptr<services::StandInAnalytics> analytics;
-    std::shared_ptr<services::StandInAttribution> attribution;
-    std::shared_ptr<services::StandInSound> sound;
-    std::shared_ptr<services::StandInTimers> timers;
-    std::shared_ptr<services::StandInSignInPanel> signIn;
-    std::shared_ptr<services::StandInTables> tables;
+    std::shared_ptr<FakePopups> popups;
+    std::shared_ptr<placeholders::Player> player;
+    std::shared_ptr<FakePreferences> prefs;
+    std::shared_ptr<FakeSocialLogin> social;
+    std::shared_ptr<FakeGameServer> server;
+    std::shared_ptr<FakeContentBundles> bundles;
+    std::shared_ptr<placeholders::Lobby> lobby;
+    std::shared_ptr<placeholders::LevelScene> level;
+    std::shared_ptr<placeholders::Tutorials> tutorials;
+    std::shared_ptr<FakeAnalytics> analytics;
+    std::shared_ptr<FakeAttribution> attribution;
+    std::shared_ptr<FakeSound> sound;
+    std::shared_ptr<FakeTimers> timers;
+    std::shared_ptr<placeholders::SignInPanel> signIn;
+    std::shared_ptr<FakeTables> tables;
     sdk::HeadlessDialog dialog;
     device::ScriptedAdvertisingId adId;
     device::LoggedLinkOpener links;
     int quits = 0;
     int builds = 0;
+    // Last, so the services (and the platform pointers above) leave the slot before anything else goes.
+    Scoped<services::StartupServices> installed;
 };
 
 }  // namespace mw::test

@@ -1,5 +1,5 @@
-// The start-up chain over the stand-ins: its order, the decisions between steps and the loops that wait
-// for the player.
+// The start-up chain over the fake services and the placeholders: its order, the decisions between
+// steps and the loops that wait for the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 namespace mw::test {
 namespace {
 
-using services::StandInPopups;
+using test::FakePopups;
 
 // Entries of `expected` appear in the trace in that order (other entries may lie between).
 ::testing::AssertionResult InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& expected) {
@@ -160,10 +160,10 @@ TEST_F(StartupChainTest, SocialLoginFailureWaitsForOkAndRetries) {
     harness.Step(5);
     EXPECT_EQ(trace->Count("SocialLogin.Initialize"), 1);  // nothing goes on without the player
 
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Ok));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
     EXPECT_EQ(trace->Count("SocialLogin.Initialize"), 2);
     ASSERT_TRUE(popups->isOpen());  // failed again
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Close));  // closing retries too
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Close));  // closing retries too
     EXPECT_EQ(trace->Count("SocialLogin.Initialize"), 3);
     EXPECT_FALSE(popups->isOpen());
     EXPECT_TRUE(harness.StepUntil([] { return Container::TryGet()->startupComplete(); }, 10));
@@ -175,7 +175,7 @@ TEST_F(StartupChainTest, ForcedUpdateOnlyLeadsToTheStoreAgainAndAgain) {
     ASSERT_TRUE(harness.StepUntil([&] { return popups->isOpen(); }, 5));
     EXPECT_EQ(popups->current().stringId, Container::STRING_FORCED_UPDATE);
     for (int visit = 1; visit <= 3; ++visit) {
-        ASSERT_TRUE(popups->Press(visit % 2 ? StandInPopups::Button::Ok : StandInPopups::Button::Close));
+        ASSERT_TRUE(popups->Press(visit % 2 ? FakePopups::Button::Ok : FakePopups::Button::Close));
         EXPECT_FALSE(popups->isOpen());
         harness.Step();  // back from the store a frame later
         ASSERT_TRUE(popups->isOpen()) << "visit " << visit;
@@ -192,13 +192,13 @@ TEST_F(StartupChainTest, OfferedUpdateGoesOnFromCancelAndComesBackAfterTheStore)
     ASSERT_TRUE(harness.StepUntil([&] { return popups->isOpen(); }, 5));
     EXPECT_EQ(popups->current().stringId, Container::STRING_OFFERED_UPDATE);
     EXPECT_EQ(popups->current().buttons, services::MessageBoxRequest::Buttons::CANCEL_OK);
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Ok));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
     harness.Step();
     ASSERT_TRUE(popups->isOpen());
     EXPECT_EQ(popups->current().stringId, Container::STRING_OFFERED_UPDATE);
     EXPECT_EQ(links.opened().size(), 1u);
     EXPECT_FALSE(trace->Has("GameServer.Verify"));
-    ASSERT_TRUE(popups->Press(StandInPopups::Button::Cancel));
+    ASSERT_TRUE(popups->Press(FakePopups::Button::Cancel));
     EXPECT_TRUE(trace->Has("GameServer.Verify"));
     EXPECT_TRUE(harness.StepUntil([] { return Container::TryGet()->startupComplete(); }, 10));
 }
