@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw {
 
@@ -25,7 +25,7 @@ public:
     FirebaseForQT& operator=(const FirebaseForQT&) = delete;
 
     // The completion is posted through post from the check's thread, whatever the check reports.
-    void Initialize(sdk::Dispatcher post, std::function<void()> completion);
+    void Initialize(Dispatcher post, std::function<void()> completion);
     void SetUserId(const std::string& id);
     // The crash reporter's custom key "zone" := "REAL".
     void SetZone();

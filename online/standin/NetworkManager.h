@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "shell/Singleton.h"
 #include "shell/util/EnumNames.h"
 
@@ -119,7 +119,7 @@ private:
 // What the client stand-in is connected to; set once by the app (tests set their own).
 struct NetworkEnvironment {
     std::shared_ptr<GameServerStandIn> server;
-    sdk::Dispatcher mainThread;                   // answers come through it (a later frame)
+    Dispatcher mainThread;                       // answers come through it (a later frame)
     std::function<void(int8_t)> setForceUpdate;  // UserInfo.force_update
     std::function<void()> reconnect;             // Container.Reconnect
 };
