@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks every quoted #include against the folder order.
+"""Checks every #include of the game's own headers against the folder order.
 
 A library folder (a row of the layout table in README.md) may include only itself and the folders
 before it; inside platform/ the same holds for the subfolders, in the order of the table in
@@ -151,8 +151,8 @@ def folder_programs(root, folder, libraries):
 
 # ---- includes ----
 
-def quoted_includes(text):
-    """(line number, header) for each #include "..." outside comments and string literals."""
+def includes_of(text):
+    """(line number, header, quoted) for each #include "..." or <...> outside comments and string literals."""
     found = []
     in_block = False  # inside /* */
     raw_end = None  # the closing )delim" of a raw string literal being read
@@ -163,9 +163,9 @@ def quoted_includes(text):
             continue
         i = 0
         if not in_block and raw_end is None:
-            m = re.match(r'\s*#\s*include\s*"([^"\n]+)"', line)
+            m = re.match(r'\s*#\s*include\s*(?:"([^"\n]+)"|<([^>\n]+)>)', line)
             if m:
-                found.append((number, m.group(1)))
+                found.append((number, m.group(1) or m.group(2), m.group(1) is not None))
                 i = m.end()
         while i < len(line):
             if in_block:
@@ -197,10 +197,10 @@ def quoted_includes(text):
     return found
 
 
-def resolve(root, source, header):
-    """The included file relative to the root, as the compiler finds it: next to the including file,
-    then from the root, then (in tests) from tests/. None for a file outside the tree."""
-    bases = [os.path.dirname(source), ""]
+def resolve(root, source, header, quoted=True):
+    """The included file relative to the root, as the compiler finds it: next to the including file
+    (quoted only), then from the root, then (in tests) from tests/. None for a file outside the tree."""
+    bases = ([os.path.dirname(source)] if quoted else []) + [""]
     if source.startswith("tests/"):
         bases.append("tests")
     for base in bases:
@@ -261,11 +261,11 @@ class Layers:
     def check_file(self, path):
         """The bad includes of one file, as messages."""
         with open(os.path.join(self.root, path), encoding="utf-8", errors="replace") as f:
-            includes = quoted_includes(f.read())
+            includes = includes_of(f.read())
         kind, name = self.unit(path)
         errors = []
-        for line, header in includes:
-            target = resolve(self.root, path, header)
+        for line, header, quoted in includes:
+            target = resolve(self.root, path, header, quoted)
             if target is None:
                 continue  # not in the tree (a system or generated header)
             why = self.refusal(path, kind, name, target)

@@ -101,6 +101,9 @@ CASES = [
     ("upward include of a later folder", {
         "shell/App.cpp": '#include "shell/Shell.h"\n\n#include "board/Board.h"\n',
     }, ["shell/App.cpp:3: shell may not include board/Board.h (board comes after shell)"], 1),
+    ("upward include in angle brackets", {
+        "shell/App.cpp": '#include <vector>\n#include <board/Board.h>\n',
+    }, ["shell/App.cpp:2: shell may not include board/Board.h (board comes after shell)"], 1),
     ("upward include from a library into the tests", {
         "board/Play.cpp": '#include "tests/support/Harness.h"\n',
     }, ["board/Play.cpp:1: board may not include tests/support/Harness.h (tests comes after board)"], 1),
