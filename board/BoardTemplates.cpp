@@ -3,8 +3,8 @@
 #include "board/Block.h"
 #include "board/Tile.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Templates.h"
 #include "ui/common/CommonResource.h"
-#include "ui/template/Templates.h"
 
 namespace mw {
 namespace {

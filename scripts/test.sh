@@ -18,6 +18,8 @@ run_build() {
   # The names of failed tests, repeated at the end where they are seen.
   while IFS= read -r line; do failed+=("$(basename "$dir"): $line"); done < <(grep -E '^\s+[0-9]+ - ' "$log" || true)
 }
+# Includes against the folder order first: a wrong one is listed at the top and fails the run.
+./scripts/check-layers.py || { status=1; failed+=("layers: the includes listed at the top"); }
 # The options are given in full: the play script shares build/ and turns the tests off there.
 run_build build -DMW_BUILD_TESTS=ON -DMW_BUILD_BENCH=ON -DMW_SANITIZE=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

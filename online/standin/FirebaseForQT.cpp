@@ -65,13 +65,13 @@ void FirebaseForQT::Write(const std::string& kind, const std::map<std::string, s
     if (openFailed) log::Warning("analytics: cannot open " + path_ + "; its lines are not kept");
 }
 
-void FirebaseForQT::Initialize(sdk::Dispatcher post, std::function<void()> completion) {
+void FirebaseForQT::Initialize(Dispatcher post, std::function<void()> completion) {
     Write("initialize", {});
     // The check posts from its own thread, as the service does. It is quick here, and waiting for it
     // makes the frame the completion runs in the same on every run (headless runs replay exactly).
     std::thread check([this, post = std::move(post), completion = std::move(completion)]() mutable {
         Write("dependency_status", {{"status", "Available"}});
-        sdk::Dispatch(post, std::move(completion));
+        Dispatch(post, std::move(completion));
     });
     check.join();
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw {
 
@@ -30,7 +30,7 @@ public:
     FirebaseForQT& operator=(const FirebaseForQT&) = delete;
 
     // The completion is posted through post from the check's thread, whatever the check reports.
-    void Initialize(sdk::Dispatcher post, std::function<void()> completion);
+    void Initialize(Dispatcher post, std::function<void()> completion);
     void SetUserId(const std::string& id);
     // The crash reporter's custom key "zone" := "REAL".
     void SetZone();

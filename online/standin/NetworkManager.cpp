@@ -110,7 +110,7 @@ void NetworkManager::Send(E_Packet packet, DelegateOnSuccess onSuccess, Delegate
         }
         if (onSuccess) onSuccess();
     };
-    sdk::Dispatch(env.mainThread, std::move(reply));
+    Dispatch(env.mainThread, std::move(reply));
 }
 
 }  // namespace mw

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Scoped.h"
-#include "platform/sdk/Dispatch.h"
 #include "shell/Singleton.h"
 #include "shell/util/EnumNames.h"
 
@@ -120,7 +120,7 @@ private:
 // What the client stand-in is connected to: the app's for as long as it lives (tests install their own).
 struct NetworkEnvironment {
     std::shared_ptr<GameServerStandIn> server;
-    sdk::Dispatcher mainThread;                   // answers come through it (a later frame)
+    Dispatcher mainThread;                       // answers come through it (a later frame)
     std::function<void(int8_t)> setForceUpdate;  // UserInfo.force_update
     std::function<void()> reconnect;             // Container.Reconnect
 };

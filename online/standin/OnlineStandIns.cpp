@@ -9,7 +9,7 @@
 
 namespace mw::online {
 
-sdk::Dispatcher MainThreadDispatcher() {
+Dispatcher MainThreadDispatcher() {
     return [](std::function<void()> action) {
         if (MainThreadQueue* q = MainThreadQueue::TryGet()) {
             q->AddThread(std::move(action));
@@ -22,7 +22,7 @@ sdk::Dispatcher MainThreadDispatcher() {
 void FirebaseAnalytics::Initialize(services::Action onComplete) {
     // Taken here, on the main thread: the check's thread only posts.
     MainThreadQueue* queue = MainThreadQueue::Instance();
-    sdk::Dispatcher post = [queue](std::function<void()> action) {
+    Dispatcher post = [queue](std::function<void()> action) {
         if (queue) queue->AddThread(std::move(action));
     };
     firebase_->Initialize(std::move(post), std::move(onComplete));

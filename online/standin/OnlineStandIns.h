@@ -6,7 +6,7 @@
 
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/PlatformManager.h"
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "shell/services/StartupServices.h"
 
 namespace mw::online {
@@ -76,6 +76,6 @@ public:
 
 // A dispatcher onto the main-thread queue; call it on the main thread or from a thread that the main
 // thread started after the queue existed.
-sdk::Dispatcher MainThreadDispatcher();
+Dispatcher MainThreadDispatcher();
 
 }  // namespace mw::online

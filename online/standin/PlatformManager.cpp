@@ -26,13 +26,13 @@ void PlatformManager::Initialize(E_Platform platform, DelegateSuccessInitilize o
     if (fails) {
         log::Warning("PlatformManager.Initialize(" + name + "): the platform did not start (attempt " +
                      std::to_string(initializeCount_) + ")");
-        sdk::Dispatch(mainThread_, [onFail = std::move(onFail)] {
+        Dispatch(mainThread_, [onFail = std::move(onFail)] {
             if (onFail) onFail();
         });
         return;
     }
     log::Info("PlatformManager.Initialize(" + name + "): ready");
-    sdk::Dispatch(mainThread_, [onSuccess = std::move(onSuccess)] {
+    Dispatch(mainThread_, [onSuccess = std::move(onSuccess)] {
         if (onSuccess) onSuccess();
     });
 }

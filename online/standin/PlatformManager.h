@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw {
 
@@ -19,7 +19,7 @@ public:
         bool gamesServiceFails = false;  // the games service (GOOGLE_PLAY) never starts
     };
 
-    PlatformManager(Options options, sdk::Dispatcher mainThread)
+    PlatformManager(Options options, Dispatcher mainThread)
         : options_(options), mainThread_(std::move(mainThread)) {}
 
     void Initialize(E_Platform platform, DelegateSuccessInitilize onSuccess, DelegateFailInitilize onFail);
@@ -27,7 +27,7 @@ public:
 
 private:
     Options options_;
-    sdk::Dispatcher mainThread_;
+    Dispatcher mainThread_;
     int initializeCount_ = 0;
 };
 

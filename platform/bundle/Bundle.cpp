@@ -1,7 +1,5 @@
 #include "platform/bundle/Bundle.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/crypto/Hash.h"
 
 namespace mw::bundle {
 namespace {
@@ -25,11 +24,6 @@ std::mutex& LoadedMutex() {
 std::set<std::string, std::less<>>& LoadedNames() {
     static std::set<std::string, std::less<>> names;
     return names;
-}
-
-bool Sha256(std::span<const uint8_t> bytes, uint8_t out[kDigestSize]) {
-    unsigned int len = 0;
-    return EVP_Digest(bytes.data(), bytes.size(), out, &len, EVP_sha256(), nullptr) == 1 && len == kDigestSize;
 }
 
 std::string Lower(std::string_view s) {
@@ -100,9 +94,9 @@ std::string Parse(std::span<const uint8_t> bytes, Parsed& out) {
     if (std::memcmp(bytes.data(), kMagic, 4) != 0) return "not a bundle file";
     // The digest comes first: a wrong key, a cut-off download or garbage all fail here.
     std::span<const uint8_t> body = bytes.first(bytes.size() - kDigestSize);
-    uint8_t digest[kDigestSize];
-    if (!Sha256(body, digest)) return "cannot compute the digest";
-    if (std::memcmp(digest, bytes.data() + body.size(), kDigestSize) != 0) return "damaged (digest mismatch)";
+    static_assert(sizeof(crypto::Digest256) == kDigestSize);
+    const crypto::Digest256 digest = crypto::Sha256(body);
+    if (std::memcmp(digest.data(), bytes.data() + body.size(), kDigestSize) != 0) return "damaged (digest mismatch)";
 
     Reader r(body.subspan(4));
     uint32_t version = 0;

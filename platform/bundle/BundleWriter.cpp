@@ -1,10 +1,11 @@
 #include "platform/bundle/BundleWriter.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <utility>
+
+#include "platform/crypto/Hash.h"
 
 namespace mw::bundle {
 namespace {
@@ -71,19 +72,16 @@ std::vector<uint8_t> WriteBundle(std::string_view name, const std::vector<AssetS
         PutU32(out, static_cast<uint32_t>(a.bytes.size()));
         out.insert(out.end(), a.bytes.begin(), a.bytes.end());
     }
-    uint8_t digest[kDigestSize];
-    unsigned int len = 0;
-    EVP_Digest(out.data(), out.size(), digest, &len, EVP_sha256(), nullptr);
-    out.insert(out.end(), digest, digest + kDigestSize);
+    static_assert(sizeof(crypto::Digest256) == kDigestSize);
+    const crypto::Digest256 digest = crypto::Sha256(out);
+    out.insert(out.end(), digest.begin(), digest.end());
     return out;
 }
 
 Hash128 ContentHash(std::span<const uint8_t> bundleFile) {
-    uint8_t digest[kDigestSize];
-    unsigned int len = 0;
-    EVP_Digest(bundleFile.data(), bundleFile.size(), digest, &len, EVP_sha256(), nullptr);
+    const crypto::Digest256 digest = crypto::Sha256(bundleFile);
     std::array<uint8_t, 16> bytes{};
-    std::copy(digest, digest + 16, bytes.begin());
+    std::copy(digest.begin(), digest.begin() + 16, bytes.begin());
     return Hash128(bytes);
 }
 

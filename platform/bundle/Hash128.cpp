@@ -1,5 +1,7 @@
 #include "platform/bundle/Hash128.h"
 
+#include "platform/crypto/Hash.h"
+
 namespace mw::bundle {
 namespace {
 
@@ -28,15 +30,7 @@ Hash128 Hash128::Parse(std::string_view text) {
     return Hash128(bytes);
 }
 
-std::string Hash128::ToString() const {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out(32, '0');
-    for (size_t i = 0; i < 16; ++i) {
-        out[2 * i] = kDigits[bytes_[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes_[i] & 0xF];
-    }
-    return out;
-}
+std::string Hash128::ToString() const { return crypto::ToHex(bytes_); }
 
 bool Hash128::IsZero() const {
     for (uint8_t b : bytes_) {

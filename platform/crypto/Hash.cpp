@@ -34,6 +34,15 @@ Digest256 HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uin
 
 Digest256 HmacSha256(std::string_view key, std::string_view data) { return HmacSha256(AsBytes(key), AsBytes(data)); }
 
+std::uint32_t Fnv1a32(std::string_view bytes) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char ch : bytes) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    return h;
+}
+
 std::string ToHex(std::span<const std::uint8_t> bytes) {
     static const char* kDigits = "0123456789abcdef";
     std::string out;

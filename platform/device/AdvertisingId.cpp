@@ -25,7 +25,7 @@ bool ScriptedAdvertisingId::Request(Callback onAnswer) {
         if (refused_) return false;
         answer = answer_;
     }
-    sdk::Dispatch(dispatcher_, [onAnswer = std::move(onAnswer), answer = std::move(answer)] {
+    Dispatch(dispatcher_, [onAnswer = std::move(onAnswer), answer = std::move(answer)] {
         if (onAnswer) onAnswer(answer);
     });
     return true;

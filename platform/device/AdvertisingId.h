@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw::device {
 
@@ -26,7 +26,7 @@ public:
 
 class ScriptedAdvertisingId : public AdvertisingIdSource {
 public:
-    explicit ScriptedAdvertisingId(sdk::Dispatcher dispatcher = {}) : dispatcher_(std::move(dispatcher)) {}
+    explicit ScriptedAdvertisingId(Dispatcher dispatcher = {}) : dispatcher_(std::move(dispatcher)) {}
 
     void SetRefused(bool refused);
     void SetAnswer(AdvertisingIdAnswer answer);
@@ -35,7 +35,7 @@ public:
     bool Request(Callback onAnswer) override;
 
 private:
-    sdk::Dispatcher dispatcher_;
+    Dispatcher dispatcher_;
     mutable std::mutex mutex_;
     bool refused_ = false;
     AdvertisingIdAnswer answer_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/crypto/Hash.h"
+
 namespace mw::render {
 
 namespace {
@@ -31,12 +33,7 @@ Color Lerp(const Color& f, const Color& t, float k) {
 }
 
 Color ColorFromName(std::string_view name) {
-    // FNV-1a: fixed across compilers and runs, unlike std::hash.
-    uint32_t h = 2166136261u;
-    for (unsigned char ch : name) {
-        h ^= ch;
-        h *= 16777619u;
-    }
+    const uint32_t h = crypto::Fnv1a32(name);  // the same colour for a name on every machine and run
     float hue = static_cast<float>(h % 360u);
     float sat = 0.45f + static_cast<float>((h >> 9) % 30u) / 100.0f;   // 0.45..0.74
     float val = 0.70f + static_cast<float>((h >> 17) % 22u) / 100.0f;  // 0.70..0.91

@@ -8,7 +8,7 @@ namespace mw::render {
 bool HitTarget::Contains(float fx, float fy) const {
     int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     if (ix < clip.x || iy < clip.y || ix >= clip.Right() || iy >= clip.Bottom()) return false;
-    Vec2 p = localToFrame.Inverse().Apply({fx, fy});
+    Vector2 p = localToFrame.Inverse().Apply({fx, fy});
     return p.x >= local.x && p.x <= local.Right() && p.y >= local.y && p.y <= local.Bottom();
 }
 

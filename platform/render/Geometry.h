@@ -1,27 +1,19 @@
 #pragma once
-// Small 2-D maths shared by drawing, UI rectangles and input: vectors, rectangles and affine maps.
+// Small 2-D maths shared by drawing, UI rectangles and input: rectangles and affine maps over the
+// engine's Vector2.
 #include <algorithm>
 #include <cmath>
 
-namespace mw::render {
+#include "platform/engine/Vector.h"
 
-struct Vec2 {
-    float x = 0, y = 0;
-    constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr bool operator==(const Vec2&) const = default;
-    float Length() const { return std::sqrt(x * x + y * y); }
-};
+namespace mw::render {
 
 // Axis-aligned rectangle, x/y is the minimum corner.
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     float Right() const { return x + w; }
     float Bottom() const { return y + h; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     bool Empty() const { return w <= 0 || h <= 0; }
     Rect Intersect(const Rect& o) const {
         float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
@@ -62,8 +54,8 @@ struct Affine {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
-    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Vec2 ApplyVector(Vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vector2 ApplyVector(Vector2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
     float Determinant() const { return a * d - b * c; }
     Affine Inverse() const {
         float det = Determinant();

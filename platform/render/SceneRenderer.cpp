@@ -1,16 +1,13 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CanvasItem.h"
 #include "platform/render/Layers.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WorldItem.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
 
 namespace mw::render {
 
@@ -21,7 +18,7 @@ struct Entry {
     float z;
     size_t seq;
     WorldItem* item;
-    ui::Canvas* canvas;
+    CanvasItem* canvas;
 };
 
 bool Before(const Entry& a, const Entry& b) {
@@ -30,63 +27,6 @@ bool Before(const Entry& a, const Entry& b) {
     if (a.z != b.z) return a.z > b.z;  // larger z is further behind: drawn first
     return a.seq < b.seq;
 }
-
-IRect FrameBox(const Affine& m, const Rect& r) {
-    Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.Right(), r.y}), m.Apply({r.x, r.Bottom()}), m.Apply({r.Right(), r.Bottom()})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    int ix0 = static_cast<int>(std::ceil(x0 - 0.5f)), iy0 = static_cast<int>(std::ceil(y0 - 0.5f));
-    int ix1 = static_cast<int>(std::ceil(x1 - 0.5f)), iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
-    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
-}
-
-struct CanvasWalk {
-    DrawContext& ctx;
-    uint32_t mask;
-    std::vector<IRect> clips;
-    Image* frame;  // null: hits only
-
-    void Walk(GameObject* go, ui::Canvas* root, float alpha, bool blocks) {
-        if (!go->activeInHierarchy()) return;
-        if (go != root->gameObject()) {
-            ui::Canvas* nested = go->GetComponent<ui::Canvas>();
-            if (nested && nested->enabled() && nested->overrideSorting()) return;  // drawn on its own
-        }
-        for (ui::CanvasGroup* g : go->GetComponents<ui::CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            alpha *= g->alpha();
-            blocks = blocks && g->blocksRaycasts();
-        }
-        ui::RectTransform* rt = go->GetComponent<ui::RectTransform>();
-        if (rt) rt->Sync();
-        const bool visible = LayerMask::Contains(mask, go->layer());
-        ui::Mask* maskComp = go->GetComponent<ui::Mask>();
-        const bool masking = maskComp && maskComp->enabled() && rt;
-        Affine m;
-        bool haveM = false;
-        auto localToFrame = [&]() -> const Affine& {
-            if (!haveM) m = LocalToFrame(ctx, go->transform()), haveM = true;
-            return m;
-        };
-        if (visible) {
-            for (ui::Graphic* gr : go->GetComponents<ui::Graphic>()) {
-                if (!gr->enabled()) continue;
-                if (frame && !(masking && !maskComp->showMaskGraphic())) {
-                    DrawContext local = ctx;
-                    local.alpha = alpha;
-                    ctx.renderer->PushClip(clips.back());
-                    gr->Draw(local, localToFrame());
-                    ctx.renderer->PopClip();
-                }
-                if (gr->raycastTarget() && blocks && ctx.hits)
-                    ctx.hits->push_back({Ref<GameObject>(go), localToFrame(), gr->rectTransform()->rect(), clips.back(), true});
-            }
-        }
-        if (masking) clips.push_back(clips.back().Intersect(FrameBox(localToFrame(), rt->rect())));
-        for (size_t i = 0; i < go->childCount(); ++i) Walk(go->GetChild(i), root, alpha, blocks);
-        if (masking) clips.pop_back();
-    }
-};
 
 }  // namespace
 
@@ -99,18 +39,6 @@ Affine SceneRenderer::WorldToFrame(const Camera* cam) {
         cx = p.x, cy = p.y;
     }
     return {1 / u, 0, 0, -1 / u, w * 0.5f - cx / u, h * 0.5f + cy / u};
-}
-
-void SceneRenderer::DrawCanvas(ui::Canvas* canvas, DrawContext& ctx, uint32_t cullingMask) {
-    CanvasWalk walk{ctx, cullingMask, {IRect{0, 0, Screen::width(), Screen::height()}}, nullptr};
-    walk.frame = ctx.renderer ? &ctx.renderer->Target() : nullptr;
-    // Groups above a nested canvas still fade and lock it.
-    float alpha = 1;
-    bool blocks = true;
-    for (GameObject* p = canvas->gameObject()->parent(); p; p = p->parent())
-        for (ui::CanvasGroup* g : p->GetComponents<ui::CanvasGroup>())
-            if (g->enabled()) alpha *= g->alpha(), blocks = blocks && g->blocksRaycasts();
-    walk.Walk(canvas->gameObject(), canvas, alpha, blocks);
 }
 
 void SceneRenderer::Render(Image& frame) {
@@ -128,9 +56,9 @@ void SceneRenderer::Pass(Image* frame) {
     // The first camera usually clears the frame itself; otherwise start from black.
     if (r && (cameras.empty() || cameras.front()->clearFlags() != Camera::Clear::SolidColor)) r->Clear(Color::Black());
 
-    std::vector<ui::Canvas*> roots;
-    for (ui::Canvas* c : ui::Canvas::All())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) {
+    std::vector<CanvasItem*> roots;
+    for (CanvasItem* c : CanvasItem::All())
+        if (c->drawsOnItsOwn()) {
             c->FitToScreen();
             roots.push_back(c);
         }
@@ -145,15 +73,15 @@ void SceneRenderer::Pass(Image* frame) {
             if (!go || !go->activeInHierarchy() || !LayerMask::Contains(cam->cullingMask(), go->layer())) continue;
             entries.push_back({it->itemSortingLayer(), it->itemSortingOrder(), go->transform()->position().z, seq++, it, nullptr});
         }
-        for (ui::Canvas* c : roots) {
+        for (CanvasItem* c : roots) {
             if (c->drawingCamera() != cam) continue;
-            entries.push_back({SortingLayers::IndexOf(c->sortingLayerName()), c->sortingOrder(),
-                               c->transform()->position().z, seq++, nullptr, c});
+            entries.push_back({c->canvasSortingLayer(), c->canvasSortingOrder(),
+                               c->canvasObject()->transform()->position().z, seq++, nullptr, c});
         }
         std::stable_sort(entries.begin(), entries.end(), Before);
         for (const Entry& e : entries) {
             if (e.canvas) {
-                DrawCanvas(e.canvas, ctx, cam->cullingMask());
+                e.canvas->DrawTree(ctx, cam->cullingMask());
                 continue;
             }
             if (r) e.item->DrawItem(ctx);
@@ -164,13 +92,14 @@ void SceneRenderer::Pass(Image* frame) {
         }
     }
 
-    std::vector<ui::Canvas*> overlays;
-    for (ui::Canvas* c : roots)
+    std::vector<CanvasItem*> overlays;
+    for (CanvasItem* c : roots)
         if (c->drawsAsOverlay()) overlays.push_back(c);
-    std::stable_sort(overlays.begin(), overlays.end(),
-                     [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(overlays.begin(), overlays.end(), [](const CanvasItem* a, const CanvasItem* b) {
+        return a->canvasSortingOrder() < b->canvasSortingOrder();
+    });
     DrawContext overlay{r.get(), WorldToFrame(nullptr), 1, &hits_};
-    for (ui::Canvas* c : overlays) DrawCanvas(c, overlay, LayerMask::kEverything);
+    for (CanvasItem* c : overlays) c->DrawTree(overlay, LayerMask::kEverything);
 }
 
 const HitTarget* SceneRenderer::HitAt(float sx, float sy) const {

@@ -1,15 +1,11 @@
 #pragma once
 // Draws one frame of every loaded scene: each camera in depth order (its world items and the canvases bound to
-// it), then the overlay canvases by sorting order. Leaves the frame's touch targets, in drawing order, for
-// input: the last one containing a point is the top-most.
+// it), then the overlay canvases (CanvasItem) by sorting order. Leaves the frame's touch targets, in drawing
+// order, for input: the last one containing a point is the top-most.
 #include <vector>
 
 #include "platform/render/DrawContext.h"
 #include "platform/render/Image.h"
-
-namespace mw::ui {
-class Canvas;
-}
 
 namespace mw::render {
 
@@ -31,7 +27,6 @@ public:
 
 private:
     void Pass(Image* frame);
-    void DrawCanvas(ui::Canvas* canvas, DrawContext& ctx, uint32_t cullingMask);
 
     std::vector<HitTarget> hits_;
 };

@@ -70,7 +70,7 @@ void SoftwareRenderer::Raster(const Affine& m, const Rect& local, Shade&& shade)
     if (local.Empty()) return;
     const IRect clip = clips_.back();
     if (clip.Empty()) return;
-    Vec2 p[4] = {m.Apply({local.x, local.y}), m.Apply({local.Right(), local.y}), m.Apply({local.x, local.Bottom()}),
+    Vector2 p[4] = {m.Apply({local.x, local.y}), m.Apply({local.Right(), local.y}), m.Apply({local.x, local.Bottom()}),
                  m.Apply({local.Right(), local.Bottom()})};
     float minx = p[0].x, maxx = p[0].x, miny = p[0].y, maxy = p[0].y;
     for (auto& q : p) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw::sdk {
 

@@ -4,7 +4,7 @@
 
 #include "platform/device/AdvertisingId.h"
 #include "platform/device/LinkOpener.h"
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "platform/sdk/NativeDialog.h"
 #include "platform/sdk/Notifications.h"
 #include "platform/sdk/Permissions.h"

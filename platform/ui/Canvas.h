@@ -11,10 +11,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CanvasItem.h"
 
 namespace mw::ui {
 
-class Canvas : public Component {
+class Canvas : public Component, public render::CanvasItem {
 public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
@@ -33,10 +34,17 @@ public:
     bool isRootCanvas() const;
     // Overlay, or a camera canvas without a camera (which draws like an overlay).
     // A nested canvas draws the way its top canvas does.
-    bool drawsAsOverlay() const;
-    render::Camera* drawingCamera() const;
+    bool drawsAsOverlay() const override;
+    render::Camera* drawingCamera() const override;
     // Places the root over the screen (or its camera's view). Called before drawing and hit tests.
-    void FitToScreen();
+    void FitToScreen() override;
+
+    // What the scene renderer draws: the tree depth first in sibling order, through groups and masks.
+    GameObject* canvasObject() const override { return gameObject(); }
+    bool drawsOnItsOwn() const override { return isActiveAndEnabled() && isRootCanvas(); }
+    int canvasSortingLayer() const override;
+    int canvasSortingOrder() const override { return sortingOrder_; }
+    void DrawTree(render::DrawContext& ctx, uint32_t cullingMask) override;
 
     static const std::vector<Canvas*>& All();
 

@@ -67,7 +67,7 @@ TEST(FirebaseForQTTest, WritesOneJsonLinePerCall) {
 
 TEST(FirebaseForQTTest, TheStartsCompletionIsPostedFromAnotherThread) {
     FirebaseForQT f("");
-    sdk::PendingQueue queue;
+    PendingQueue queue;
     std::thread::id poster;
     const std::thread::id main = std::this_thread::get_id();
     bool done = false;
@@ -145,7 +145,7 @@ class PlatformManagerTest : public EngineTest {};
 
 TEST_F(PlatformManagerTest, AnswersOnALaterTurnSucceedingUnlessTheSettingSaysSo) {
     for (bool fails : {false, true}) {
-        sdk::PendingQueue queue;
+        PendingQueue queue;
         PlatformManager pm({fails, false}, queue.dispatcher());
         int ok = 0, failed = 0;
         pm.Initialize(PlatformManager::E_Platform::FACEBOOK, [&] { ++ok; }, [&] { ++failed; });
@@ -209,7 +209,7 @@ protected:
         env.reconnect = [this] { ++reconnects; };
         network = InstallNetworkEnvironment(std::move(env));
     }
-    sdk::PendingQueue queue;
+    PendingQueue queue;
     std::shared_ptr<FakePopups> popups;
     int8_t forceUpdate = -1;
     int reconnects = 0;

@@ -15,8 +15,9 @@
 #include "platform/anim/AnimData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/io/Preferences.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Templates.h"
+#include "platform/io/Preferences.h"
 #include "platform/render/Layers.h"
 #include "platform/runner/Presentation.h"
 #include "platform/ui/Canvas.h"
@@ -24,12 +25,11 @@
 #include "platform/ui/RectTransform.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/sound/E_SFX.h"
-#include "ui/template/FrameworkTemplates.h"
 #include "support/EngineHarness.h"
 #include "ui/UiServices.h"
 #include "ui/popup/AnimatorPopup.h"
 #include "ui/popup/PopupManager.h"
-#include "ui/template/Templates.h"
+#include "ui/template/FrameworkTemplates.h"
 
 namespace mw::test {
 

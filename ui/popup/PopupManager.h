@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Templates.h"
 #include "platform/render/Layers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -18,7 +19,6 @@
 #include "ui/popup/AbstractPopup.h"
 #include "ui/popup/E_Resource.h"
 #include "ui/popup/ResourceManager.h"
-#include "ui/template/Templates.h"
 
 namespace mw {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
+#include "platform/engine/Templates.h"
 #include "platform/render/Layers.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
@@ -12,7 +13,6 @@
 #include "ui/cover/CoverManager.h"
 #include "ui/localization/LocalizationText.h"
 #include "ui/popup/PopupCommon.h"
-#include "ui/template/Templates.h"
 
 namespace mw {
 

@@ -42,6 +42,12 @@ TEST(Hash128, ParsesThirtyTwoHexDigitsAndNothingElse) {
     EXPECT_NE(Hash128::Parse("00000000000000000000000000000001"), Hash128::Parse("00000000000000000000000000000002"));
 }
 
+TEST(Hash128, TheContentHashIsTheFirstHalfOfTheFilesSha256) {
+    // Pinned: every manifest on a device and on the content server holds hashes made this way.
+    EXPECT_EQ(ContentHash(Bytes("abc")).ToString(), "ba7816bf8f01cfea414140de5dae2223");
+    EXPECT_EQ(ContentHash({}).ToString(), "e3b0c44298fc1c149afbf4c8996fb924");
+}
+
 TEST(BundleManifest, JsonRoundTripKeepsOrderHashesAndDependencies) {
     BundleManifest m({{"tables", Hash128::Parse("11111111111111111111111111111111"), {}},
                       {"levels", Hash128::Parse("22222222222222222222222222222222"), {"tilesets"}},

@@ -187,6 +187,10 @@ TEST(HashTest, KnownAnswers) {
     // RFC 4231, test case 2.
     EXPECT_EQ(ToHex(HmacSha256("Jefe", "what do ya want for nothing?")),
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    // FNV-1a reference values: the colours derived from names must not move between builds.
+    EXPECT_EQ(Fnv1a32(""), 0x811c9dc5u);
+    EXPECT_EQ(Fnv1a32("a"), 0xe40c292cu);
+    EXPECT_EQ(Fnv1a32("foobar"), 0xbf9cf968u);
 }
 
 TEST(HashTest, ConstantTimeCompare) {

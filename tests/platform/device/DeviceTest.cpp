@@ -15,7 +15,7 @@
 #include "platform/device/Language.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/device/Quit.h"
-#include "platform/sdk/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace mw::device {
 namespace {
@@ -128,7 +128,7 @@ TEST_F(DeviceTest, LocaleVariablesFollowThePosixOrderAndTheOverrideWins) {
 }
 
 TEST_F(DeviceTest, AdvertisingIdAnswersLaterOrIsRefused) {
-    sdk::PendingQueue mainThread;
+    PendingQueue mainThread;
     ScriptedAdvertisingId source(mainThread.dispatcher());
     source.SetAnswer({"38400000-8cf0-11bd-b23e-10b96e40000d", true, ""});
     std::vector<AdvertisingIdAnswer> answers;

@@ -1,12 +1,13 @@
 #pragma once
 // How a stand-in hands back an answer that the real service gives "later, on the main thread".
+// Below every service folder, so the device and phone-service stand-ins share it.
 // The app passes the shell's main-thread queue; tests pass a PendingQueue and run it when they choose.
 // An empty Dispatcher runs the answer at once, inside the call.
 #include <functional>
 #include <mutex>
 #include <vector>
 
-namespace mw::sdk {
+namespace mw {
 
 using Dispatcher = std::function<void(std::function<void()>)>;
 
@@ -48,4 +49,4 @@ private:
     std::vector<std::function<void()>> actions_;
 };
 
-}  // namespace mw::sdk
+}  // namespace mw

@@ -1,4 +1,4 @@
-#include "ui/template/Templates.h"
+#include "platform/engine/Templates.h"
 
 #include <map>
 
