@@ -47,7 +47,7 @@ protected:
         s.quit = [this] { ++quits; };
         adId.SetAnswer({"ad-0001", true, ""});
         services::StartupServices::Set(std::move(s));
-        Utility::SetDeviceID("device01");
+        deviceId = Utility::InstallDeviceID("device01");
 
         SceneManager::Register(Container::kSceneName, [this](Scene&) { Build(); });
         SceneManager::Register(Container::kRestartSceneName,
@@ -99,6 +99,7 @@ protected:
         return screen && screen->textLoading ? screen->textLoading->text() : std::string("<none>");
     }
 
+    Scoped<std::string> deviceId;
     std::shared_ptr<Trace> trace;
     std::shared_ptr<services::StandInPopups> popups;
     std::shared_ptr<services::StandInPlayer> player;
