@@ -195,6 +195,7 @@ void GameApp::SetUpContentBundles() {
         if (auto f = crashLog.lock()) f->CrashlyticsLog(line);
     };
     bundleEnvironment_ = ContentBundleManager::InstallEnvironment(std::move(env));
+    assetSource_ = InstallDataAssetSource(nullptr);
 }
 
 // The seam: every slot holds a stand-in until its part stands; a real part replaces one line here.

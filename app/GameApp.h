@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/GameConfig.h"
+#include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleEnvironment.h"
 #include "platform/core/Scoped.h"
 #include "platform/io/Files.h"
@@ -84,6 +85,7 @@ private:
     Scoped<io::Preferences*> preferenceStore_;
     Scoped<std::string> bundleKey_;
     Scoped<std::optional<ContentBundleEnvironment>> bundleEnvironment_;
+    Scoped<std::shared_ptr<IAssetSource>> assetSource_;  // empty until the start-up chain sets it
     Scoped<LocalStoreShared::DiskFullHandler> diskFull_;
     Scoped<RoutineHost::Provider> routineProvider_;
     Scoped<UiServices> uiServices_;

@@ -13,6 +13,7 @@
 #include "data/GameConfig.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
+#include "data/asset/PackageFolderAssetSource.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/standin/NetworkManager.h"
@@ -280,6 +281,8 @@ TEST_F(GameAppTest, AnEndedAppLeavesTheProcessAsItFoundIt) {
     const auto environment = ContentBundleManager::InstallEnvironment(beforeEnv);
     io::Preferences beforePrefs("");
     const auto prefs = PrefsManager::InstallStore(&beforePrefs);
+    const auto beforeAssets = std::make_shared<PackageFolderAssetSource>("/before/assets");
+    const auto assets = InstallDataAssetSource(beforeAssets);
 
     ASSERT_TRUE(Start());
     ASSERT_TRUE(StepToLobby());
@@ -319,6 +322,7 @@ TEST_F(GameAppTest, AnEndedAppLeavesTheProcessAsItFoundIt) {
     EXPECT_EQ(ContentBundleManager::GetEnvironment().persistentDataFolder, "/before/env");
     EXPECT_EQ(ContentBundleManager::GetEnvironment().http, nullptr);
     EXPECT_EQ(&PrefsManager::Store(), &beforePrefs);
+    EXPECT_EQ(GetDataAssetSource(), beforeAssets);
 }
 
 // A second app after the first, on an engine of its own, starts from none of the first's.
@@ -344,6 +348,7 @@ TEST_F(GameAppTest, ASecondAppSeesNoneOfTheFirsts) {
     EXPECT_EQ(GameConfig::gameServerURL, "") << "the first app's versioned address is still set";
     EXPECT_EQ(PrefsManager::Store().GetString("probe"), "") << "the first app's preferences are still in use";
     EXPECT_EQ(ContentBundleManager::GetEnvironment().persistentDataFolder, second.string());
+    EXPECT_EQ(GetDataAssetSource(), nullptr) << "the first app's table source is still set";
     EXPECT_EQ(tween::TweenRunner::Instance().ActiveCount(), 0u);
     ASSERT_TRUE(StepToLobby());
     EXPECT_EQ(LocalDataManager::Instance()->uid(), "second-device");
