@@ -77,17 +77,8 @@ public:
 
 GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {}
 
-GameApp::~GameApp() {
-    if (!started_) return;
-    Debug::SetBreadcrumbs(nullptr);
-    device::SetQuitHandler(nullptr);
-    TextSource::Install(nullptr);
-    UiServices::Get() = UiServices{};
-    LocalStoreShared::SetDiskFullHandler(nullptr);
-    RoutineHost::SetProvider(nullptr);
-    // No hooks or HTTP client of this app stay behind it.
-    ContentBundleManager::SetEnvironment(ContentBundleEnvironment::FromProcess());
-}
+// The installs go back as their members go (GameApp.h).
+GameApp::~GameApp() = default;
 
 bool GameApp::Start(Engine& engine) {
     if (!options_.settingsPath.empty()) {
@@ -106,25 +97,25 @@ bool GameApp::Start(Engine& engine) {
         log::Error("start: the data folder cannot be made: " + made.message);
         return false;
     }
-    io::SetFolders({settings_.dataFolder, settings_.packageFolder});
+    folders_ = io::InstallFolders({settings_.dataFolder, settings_.packageFolder});
 
     device::DeviceIdSources ids;
     ids.overrideId = settings_.deviceId;
     ids.fallbackFile = io::JoinPath(settings_.dataFolder, "device-id");
-    Utility::SetDeviceID(device::ResolveDeviceId(ids));
-    AppBuilderInfo::SetFromSettings(settings_.applicationId, settings_.attributionKey);
-    GameConfig::SetServerAddresses(settings_.gameServerUrl, settings_.contentServerUrl);
-    GameConfig::SetCameraLayers(render::LayerMask::NameToLayer(GameConfig::CAMERA_DEFAULT),
-                                render::LayerMask::NameToLayer(GameConfig::CAMERA_GAME_EFFECT));
+    deviceId_ = Utility::InstallDeviceID(device::ResolveDeviceId(ids));
+    builderInfo_ = AppBuilderInfo::InstallFromSettings(settings_.applicationId, settings_.attributionKey);
+    servers_ = GameConfig::InstallServerAddresses(settings_.gameServerUrl, settings_.contentServerUrl);
+    cameraLayers_ = GameConfig::InstallCameraLayers(render::LayerMask::NameToLayer(GameConfig::CAMERA_DEFAULT),
+                                                    render::LayerMask::NameToLayer(GameConfig::CAMERA_GAME_EFFECT));
 
-    device::SetQuitHandler([&engine] { engine.RequestQuit(); });
+    quitHandler_ = device::InstallQuitHandler([&engine] { engine.RequestQuit(); });
     devices_ = sdk::MakeDeviceStandIns(settings_, online::MainThreadDispatcher(), options_.headless);
     devices_.dialog = std::make_unique<EngineDialog>();  // drawn, so a player or a script can press it
     notifications_ = LocalPushManager::InstallNotifications(devices_.notifications.get());
 
     firebase_ = std::make_shared<FirebaseForQT>(io::JoinPath(settings_.dataFolder, FirebaseForQT::kFileName));
     std::weak_ptr<FirebaseForQT> crashLog = firebase_;
-    Debug::SetBreadcrumbs([crashLog](const std::string& line) {
+    breadcrumbs_ = Debug::InstallBreadcrumbs([crashLog](const std::string& line) {
         if (auto f = crashLog.lock()) f->CrashlyticsLog(line);
     });
     platform_ = std::make_shared<PlatformManager>(
@@ -144,17 +135,18 @@ bool GameApp::Start(Engine& engine) {
     network_ = InstallNetworkEnvironment(std::move(network));
     SetUpContentBundles();
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
-    LocalStoreShared::SetDiskFullHandler(
+    diskFull_ = LocalStoreShared::InstallDiskFullHandler(
         [](LocalStoreShared::RetryAction retry) { PellmoorDK::ShowLocalSpaceLackPopup(std::move(retry)); });
     // Routines that outlive their caller run on the SDK object while the main scene stands.
-    RoutineHost::SetProvider([]() -> Component* { return PellmoorDK::TryGet(); });
+    routineProvider_ = RoutineHost::InstallProvider([]() -> Component* { return PellmoorDK::TryGet(); });
 
-    UiServices& ui = UiServices::Get();
+    UiServices ui;
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
     ui.deviceLanguage = [language] { return language; };
     ui.nativeDialog = devices_.dialog.get();
+    uiServices_ = UiServices::Install(std::move(ui));
     RegisterFrameworkTemplates();
-    TextSource::Install(std::make_shared<app::ServicesTextSource>());
+    textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     services::StartupServices services = MakeServices();
     if (options_.decorateServices) services = options_.decorateServices(std::move(services));
@@ -165,15 +157,17 @@ bool GameApp::Start(Engine& engine) {
     services_ = services::StartupServices::Install(std::move(services));
     RegisterGameScenes();
     SceneManager::LoadScene(Container::kSceneName);
-    started_ = true;
     return true;
 }
 
 // The bundle store: seeded from the package folder, checked against the content server, with the
 // shell's dialogs. The art loader and the data loader share one HTTP client.
 void GameApp::SetUpContentBundles() {
-    if (!ContentBundleLoaderBase::SetDecryptKey(settings_.bundlePassword))
-        log::Error("start: the bundle password is not 8 characters; the bundles will not read");
+    // The device-wide preferences of this data folder ("appVersion", the language, ...).
+    preferences_ = std::make_unique<io::Preferences>(io::JoinPath(settings_.dataFolder, "preferences.dat"));
+    preferenceStore_ = PrefsManager::InstallStore(preferences_.get());
+    bundleKey_ = ContentBundleLoaderBase::InstallDecryptKey(settings_.bundlePassword);
+    if (!bundleKey_.active()) log::Error("start: the bundle password is not 8 characters; the bundles will not read");
     http_ = std::make_unique<net::HttpClient>(
         net::HttpOptions{settings_.httpConnectTimeoutSeconds, settings_.httpTimeoutSeconds});
     ContentBundleEnvironment env;
@@ -181,7 +175,7 @@ void GameApp::SetUpContentBundles() {
     env.packageFolder = settings_.packageFolder;
     env.cdnBaseUrl = settings_.contentServerUrl;
     env.http = http_.get();
-    env.devicePreferences = &PrefsManager::Store();  // "appVersion" is device-wide, not per player
+    env.devicePreferences = preferences_.get();  // "appVersion" is device-wide, not per player
     env.showLocalSpaceLackPopup = [](std::function<void()> onRetry) {
         PellmoorDK::ShowLocalSpaceLackPopup(std::move(onRetry));
     };
@@ -192,7 +186,8 @@ void GameApp::SetUpContentBundles() {
     env.breadcrumb = [crashLog = std::weak_ptr<FirebaseForQT>(firebase_)](const std::string& line) {
         if (auto f = crashLog.lock()) f->CrashlyticsLog(line);
     };
-    ContentBundleManager::SetEnvironment(std::move(env));
+    bundleEnvironment_ = ContentBundleManager::InstallEnvironment(std::move(env));
+    assetSource_ = InstallDataAssetSource(nullptr);
 }
 
 // The service table: one line per slot, the real part where it stands and a placeholder

@@ -2,15 +2,30 @@
 // The game's start: settings, folders, the device's identity, the platform stand-ins, the services the
 // start-up chain reaches, and the two scenes ("Container" and the restart scene "Reconnect"). main()
 // makes one, calls Start once the engine exists, and keeps it until the loop has ended.
+//
+// What Start installs into the process (folders, ids, addresses, handlers, services) it holds as a
+// scope each; when the app goes they go back, newest first, to what was there before it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "data/GameConfig.h"
 #include "online/standin/NetworkManager.h"
+#include "data/asset/IAssetSource.h"
+#include "data/bundles/ContentBundleEnvironment.h"
 #include "platform/core/Scoped.h"
+#include "platform/io/Files.h"
+#include "platform/io/Preferences.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/settings/Settings.h"
+#include "shell/anim/RoutineHost.h"
+#include "shell/app/AppBuilderInfo.h"
+#include "shell/log/Debug.h"
+#include "shell/records/LocalManagerBase.h"
 #include "shell/services/StartupServices.h"
+#include "ui/UiServices.h"
+#include "ui/localization/TextSource.h"
 
 namespace mw {
 
@@ -61,11 +76,28 @@ private:
     std::shared_ptr<PlatformManager> platform_;
     std::shared_ptr<GameServerStandIn> server_;
     std::unique_ptr<net::HttpClient> http_;
-    // Installed for as long as the app lives, after what they point to (so they leave first).
+    std::unique_ptr<io::Preferences> preferences_;  // the device-wide store, in the data folder
+
+    // The installs, in the order Start makes them. Declared after the objects they point at, so they
+    // are undone before those go.
+    Scoped<io::Folders> folders_;
+    Scoped<std::string> deviceId_;
+    Scoped<AppBuilderInfo::Record> builderInfo_;
+    GameConfig::ServerAddressScope servers_;
+    GameConfig::CameraLayerScope cameraLayers_;
+    Scoped<std::function<void()>> quitHandler_;
+    Scoped<std::shared_ptr<Debug::Breadcrumbs>> breadcrumbs_;
+    Scoped<io::Preferences*> preferenceStore_;
+    Scoped<std::string> bundleKey_;
+    Scoped<std::optional<ContentBundleEnvironment>> bundleEnvironment_;
+    Scoped<std::shared_ptr<IAssetSource>> assetSource_;  // empty until the start-up chain sets it
+    Scoped<LocalStoreShared::DiskFullHandler> diskFull_;
+    Scoped<RoutineHost::Provider> routineProvider_;
+    Scoped<UiServices> uiServices_;
+    Scoped<std::shared_ptr<TextSource>> textSource_;
     Scoped<sdk::LocalNotifications*> notifications_;
     Scoped<NetworkEnvironment> network_;
-    Scoped<services::StartupServices> services_;
-    bool started_ = false;
+    Scoped<services::StartupServices> services_;  // last in, first out
 };
 
 // Registers the builders of "Container" and "Reconnect".

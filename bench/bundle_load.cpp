@@ -40,7 +40,7 @@ struct Device {
         env.cdnBaseUrl = "http://127.0.0.1:9/";  // nothing listens: the pass works from the local copies
         env.http = &http;
         env.devicePreferences = prefs.get();
-        mw::ContentBundleManager::SetEnvironment(env);
+        installed = mw::ContentBundleManager::InstallEnvironment(env);
         ok = fs::exists(fs::path(env.packageFolder) / "jsondata/Android") && Start() && LoadTables();
         mw::ContentBundleManager::Release();
         engine.Frame(0.0);
@@ -65,6 +65,7 @@ struct Device {
     mw::net::HttpClient http{mw::net::HttpOptions{1.0, 2.0}};
     std::unique_ptr<mw::io::Preferences> prefs;
     mw::ContentBundleEnvironment env;
+    mw::Scoped<std::optional<mw::ContentBundleEnvironment>> installed;
     bool ok = false;
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/MainThread.h"
+
 namespace mw {
 namespace {
 
@@ -40,18 +42,21 @@ const std::array<GameConfig::Color, GameConfig::BLOCK_COLOR_COUNT> GameConfig::b
     Rgb(255, 162, 137), Rgb(255, 237, 81),
 };
 
-void GameConfig::SetServerAddresses(std::string gameServer, std::string contentServer) {
-    GAME_SERVER_URL = std::move(gameServer);
-    CDN_SERVER_URL = std::move(contentServer);
+GameConfig::ServerAddressScope GameConfig::InstallServerAddresses(std::string gameServer, std::string contentServer) {
+    MW_ASSERT_MAIN_THREAD();
+    return ServerAddressScope{Scoped<std::string>(GAME_SERVER_URL, std::move(gameServer)),
+                              Scoped<std::string>(CDN_SERVER_URL, std::move(contentServer)),
+                              Scoped<std::string>(gameServerURL, std::string())};
 }
 
 void GameConfig::SetGameServerURL(int32_t nVersion) {
     gameServerURL = GAME_SERVER_URL + std::to_string(nVersion) + "/";
 }
 
-void GameConfig::SetCameraLayers(int32_t defaultLayer, int32_t gameEffectLayer) {
-    CAMERA_DEFAULT_LAYER = defaultLayer;
-    CAMERA_GAME_EFFECT_LAYER = gameEffectLayer;
+GameConfig::CameraLayerScope GameConfig::InstallCameraLayers(int32_t defaultLayer, int32_t gameEffectLayer) {
+    MW_ASSERT_MAIN_THREAD();
+    return CameraLayerScope{Scoped<int32_t>(CAMERA_DEFAULT_LAYER, defaultLayer),
+                            Scoped<int32_t>(CAMERA_GAME_EFFECT_LAYER, gameEffectLayer)};
 }
 
 void GameConfig::SetBlockSize(int32_t nSize) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Scoped.h"
+
 namespace mw {
 
 class GameConfig {
@@ -90,12 +92,19 @@ public:
     static int32_t blockSizeDouble;
     static const std::array<Color, BLOCK_COLOR_COUNT> blockColorList;
 
-    // The two base addresses come from the settings handed in at start-up.
-    static void SetServerAddresses(std::string gameServer, std::string contentServer);
+    // The two base addresses come from the settings, installed by the app for as long as it runs. The
+    // versioned address starts empty under them (the start-up chain builds it) and goes with them.
+    struct ServerAddressScope {
+        Scoped<std::string> gameServer, contentServer, versionedGameServer;
+    };
+    [[nodiscard]] static ServerAddressScope InstallServerAddresses(std::string gameServer, std::string contentServer);
     // gameServerURL := GAME_SERVER_URL + nVersion + "/" (the config table's server version row).
     static void SetGameServerURL(int32_t nVersion);
-    // The render layer numbers of "Default" and "GameEffect", looked up by the engine at start-up.
-    static void SetCameraLayers(int32_t defaultLayer, int32_t gameEffectLayer);
+    // The render layer numbers of "Default" and "GameEffect", looked up by the app at start-up.
+    struct CameraLayerScope {
+        Scoped<int32_t> defaultLayer, gameEffectLayer;
+    };
+    [[nodiscard]] static CameraLayerScope InstallCameraLayers(int32_t defaultLayer, int32_t gameEffectLayer);
 
     // Cell size from the larger board dimension: 100 up to 6, 91 for 7, 83 for 8, 75 from 9 on.
     static void SetBlockSize(int32_t nSize);

@@ -10,6 +10,7 @@
 // every test starts with fresh plain singletons.
 #include <memory>
 
+#include "platform/core/MainThread.h"
 #include "platform/engine/StaticState.h"
 
 namespace mw {
@@ -18,12 +19,16 @@ template <class T>
 class Singleton {
 public:
     static const std::shared_ptr<T>& Instance() {
+        MW_ASSERT_MAIN_THREAD();
         std::shared_ptr<T>& slot = Slot();
         if (!slot) slot = std::make_shared<T>();
         return slot;
     }
     // Replaces the object by a new one; holders of the old one keep it.
-    static void NewInstance() { Slot() = std::make_shared<T>(); }
+    static void NewInstance() {
+        MW_ASSERT_MAIN_THREAD();
+        Slot() = std::make_shared<T>();
+    }
 
 protected:
     Singleton() = default;

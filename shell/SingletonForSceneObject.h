@@ -9,6 +9,7 @@
 // The registration is a weak handle, so an instance whose object is gone reads as unregistered;
 // a fresh engine (each test's harness) therefore starts with nothing registered.
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/engine/Engine.h"
 
 namespace mw {
@@ -18,11 +19,13 @@ class SingletonForSceneObject : public Component {
 public:
     // The registered instance; creates one on a new empty object in the active scene when none
     // is registered (its PellmoorAwake has run when this returns). Only the main thread may
-    // create: elsewhere, with nothing registered, it logs an error and returns null.
+    // create: elsewhere, with nothing registered, the main-thread check aborts (debug and sanitizer
+    // builds) or it logs an error and returns null.
     static T* Instance() {
         if (T* t = singletonInstance.get()) return t;
         Engine& engine = Engine::Current();
         if (!engine.IsMainThread()) {
+            MW_ASSERT_MAIN_THREAD();
             log::Error("SingletonForSceneObject::Instance: first use off the main thread; nothing created");
             return nullptr;
         }

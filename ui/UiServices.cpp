@@ -1,16 +1,17 @@
 #include "ui/UiServices.h"
 
-#include "platform/engine/StaticState.h"
+#include "platform/core/MainThread.h"
 
 namespace mw {
 
 UiServices& UiServices::Get() {
-    static UiServices* services = [] {
-        auto* s = new UiServices();  // lives for the process
-        RegisterStaticReset([s] { *s = UiServices{}; });
-        return s;
-    }();
+    static auto* services = new UiServices();  // lives for the process
     return *services;
+}
+
+Scoped<UiServices> UiServices::Install(UiServices services) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<UiServices>(Get(), std::move(services));
 }
 
 }  // namespace mw

@@ -1,13 +1,14 @@
 #pragma once
 // What the interface framework is handed from outside: the device's language, the system's
-// one-button dialog, the installed fonts, and the art bank's reach into the layers above. The
-// start-up fills it before the first popup opens; tests fill what they need. Cleared by
-// mw::ResetStaticState().
+// one-button dialog, the installed fonts, and the art bank's reach into the layers above. The app
+// installs a set before the first popup opens, for as long as it runs; a test installs one (often
+// empty) and fills what it needs through Get().
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Scoped.h"
 #include "platform/render/Sprite.h"
 
 namespace mw {
@@ -35,7 +36,9 @@ struct UiServices {
     std::function<int32_t(int32_t decoId)> decoCategoryOf;
     std::function<render::SpriteRef(int32_t dishIndex)> downloadedDishSprite;
 
+    // The installed set (empty when none is).
     static UiServices& Get();
+    [[nodiscard]] static Scoped<UiServices> Install(UiServices services);
 };
 
 }  // namespace mw

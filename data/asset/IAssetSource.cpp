@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/MainThread.h"
+
 namespace mw {
 namespace {
 
@@ -21,6 +23,11 @@ std::shared_ptr<IAssetSource>& SourceSlot() {
 void SetDataAssetSource(std::shared_ptr<IAssetSource> source) {
     std::lock_guard lock(SourceMutex());
     SourceSlot() = std::move(source);
+}
+
+Scoped<std::shared_ptr<IAssetSource>> InstallDataAssetSource(std::shared_ptr<IAssetSource> source) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::shared_ptr<IAssetSource>>(SourceSlot(), std::move(source), SourceMutex());
 }
 
 std::shared_ptr<IAssetSource> GetDataAssetSource() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Scoped.h"
+
 namespace mw {
 
 class IAssetSource {
@@ -16,8 +18,10 @@ public:
 };
 
 // The source that JsonManager and the tables read from. Nothing is set until start-up sets it, and
-// every load then finds no asset.
+// every load then finds no asset. The app holds a scope over it (installed empty), so what its start-up
+// set goes with the app.
 void SetDataAssetSource(std::shared_ptr<IAssetSource> source);
+[[nodiscard]] Scoped<std::shared_ptr<IAssetSource>> InstallDataAssetSource(std::shared_ptr<IAssetSource> source);
 std::shared_ptr<IAssetSource> GetDataAssetSource();
 
 // An asset name is a bare file name without a folder part: "config", "12", "4001_Base_Blocks(Element)".

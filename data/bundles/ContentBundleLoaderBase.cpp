@@ -1,6 +1,7 @@
 #include "data/bundles/ContentBundleLoaderBase.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/crypto/Aes.h"
 #include "platform/net/Http.h"
 #include "platform/settings/Settings.h"
@@ -99,13 +100,13 @@ void ContentBundleLoaderBase::UnloadAllContentBundle(bool bUnloadWithAuto) {
     for (auto& r : records_) r->Unload();
 }
 
-bool ContentBundleLoaderBase::SetDecryptKey(std::string_view password) {
+Scoped<std::string> ContentBundleLoaderBase::InstallDecryptKey(std::string_view password) {
+    MW_ASSERT_MAIN_THREAD();
     if (!crypto::KeyFromPassword(password)) {
         log::Error("the bundle password must be 8 characters; the previous one stays");
-        return false;
+        return {};
     }
-    _strDecriptKey = std::string(password);
-    return true;
+    return Scoped<std::string>(_strDecriptKey, std::string(password));
 }
 
 bool ContentBundleLoaderBase::EncryptFile(std::span<const uint8_t> bytes, const std::string& path) {

@@ -14,6 +14,7 @@
 #include "data/bundles/ContentBundleEnvironment.h"
 #include "data/bundles/ContentBundleUtility.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/core/Scoped.h"
 #include "platform/engine/Routine.h"
 #include "platform/io/Files.h"
 
@@ -75,8 +76,9 @@ public:
     // Registers the assets a text manifest lists for a bundle (lower-case name).
     void AddContentBundleDictionary(const std::string& manifestText, const std::string& strBundleName);
 
-    // The bundle password: 8 characters. Kept for every loader; false (and unchanged) for another length.
-    static bool SetDecryptKey(std::string_view password);
+    // The bundle password of every loader while the scope lasts: 8 characters. Another length is logged,
+    // leaves the password as it was and gives a scope that holds nothing.
+    [[nodiscard]] static Scoped<std::string> InstallDecryptKey(std::string_view password);
 
     // Records in the order they were made.
     const std::vector<std::unique_ptr<ContentBundleData>>& records() const { return records_; }

@@ -4,23 +4,22 @@
 #include <optional>
 
 #include "platform/core/Log.h"
-#include "platform/engine/StaticState.h"
+#include "platform/core/MainThread.h"
 
 namespace mw {
 namespace {
 
 std::optional<ContentBundleEnvironment>& EnvironmentSlot() {
-    static std::optional<ContentBundleEnvironment>* slot = [] {
-        auto* s = new std::optional<ContentBundleEnvironment>();
-        RegisterStaticReset([s] { s->reset(); });
-        return s;
-    }();
+    static auto* slot = new std::optional<ContentBundleEnvironment>();  // lives for the process
     return *slot;
 }
 
 }  // namespace
 
-void ContentBundleManager::SetEnvironment(ContentBundleEnvironment env) { EnvironmentSlot() = std::move(env); }
+Scoped<std::optional<ContentBundleEnvironment>> ContentBundleManager::InstallEnvironment(ContentBundleEnvironment env) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::optional<ContentBundleEnvironment>>(EnvironmentSlot(), std::move(env));
+}
 
 ContentBundleEnvironment ContentBundleManager::GetEnvironment() {
     return EnvironmentSlot() ? *EnvironmentSlot() : ContentBundleEnvironment::FromProcess();

@@ -4,19 +4,21 @@
 // tables (through ContentBundleAssetSource). The restart releases every bundle with UnloadAll.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/bundles/ContentBundleEnvironment.h"
 #include "data/bundles/ContentBundleLoaderDownloadResource.h"
 #include "data/bundles/ContentBundleLoaderJsonData.h"
+#include "platform/core/Scoped.h"
 #include "shell/SingletonForSceneObject.h"
 
 namespace mw {
 
 class ContentBundleManager : public SingletonForSceneObject<ContentBundleManager> {
 public:
-    // What the loaders are made with; set by the start-up container before Initialize. Without it the
+    // What the loaders are made with; installed by the app for as long as it runs. Without it the
     // process's folders and GameConfig::CDN_SERVER_URL are used.
-    static void SetEnvironment(ContentBundleEnvironment env);
+    [[nodiscard]] static Scoped<std::optional<ContentBundleEnvironment>> InstallEnvironment(ContentBundleEnvironment env);
     static ContentBundleEnvironment GetEnvironment();
 
     ContentBundleManager();

@@ -4,6 +4,7 @@
 
 #include "data/asset/IAssetSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace mw {
 namespace {
@@ -35,9 +36,9 @@ std::optional<nlohmann::json> JsonManager::LoadJson(std::string_view strAssetNam
     return j;
 }
 
-void JsonManager::SetParseErrorHelpLink(std::string link) {
-    std::lock_guard lock(LinkMutex());
-    HelpLink() = std::move(link);
+Scoped<std::string> JsonManager::InstallParseErrorHelpLink(std::string link) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::string>(HelpLink(), std::move(link), LinkMutex());
 }
 
 std::string JsonManager::GetParseErrorHelpLink() {

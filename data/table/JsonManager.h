@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Scoped.h"
 #include "shell/Singleton.h"
 
 namespace mw {
@@ -45,8 +46,8 @@ public:
         return out;
     }
 
-    // The help link shown in parse errors is a setting.
-    static void SetParseErrorHelpLink(std::string link);
+    // The help link shown in parse errors; another one may be installed while a scope lasts.
+    [[nodiscard]] static Scoped<std::string> InstallParseErrorHelpLink(std::string link);
     static std::string GetParseErrorHelpLink();
 
     static void LogParseError(std::string_view strAssetName, std::string_view detail);

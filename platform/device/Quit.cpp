@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace mw::device {
 
@@ -11,9 +12,9 @@ std::mutex g_mutex;
 std::function<void()> g_handler;
 }  // namespace
 
-void SetQuitHandler(std::function<void()> handler) {
-    std::lock_guard lock(g_mutex);
-    g_handler = std::move(handler);
+Scoped<std::function<void()>> InstallQuitHandler(std::function<void()> handler) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::function<void()>>(g_handler, std::move(handler), g_mutex);
 }
 
 void RequestQuit() {

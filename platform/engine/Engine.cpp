@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace mw {
 namespace {
@@ -86,7 +87,13 @@ Engine::~Engine() {
     persistent_.reset();
     FlushGraveyard();
     for (auto& list : handlers_) list.clear();
-    while (!systems_.empty()) systems_.pop_back();  // last added goes first
+    // Last added goes first. Out of the list before it ends: an ending system may still reach a facade
+    // whose state is another system, and so add one.
+    while (!systems_.empty()) {
+        std::unique_ptr<EngineSystem> last = std::move(systems_.back());
+        systems_.pop_back();
+        last.reset();
+    }
     g_current = nullptr;
 }
 
@@ -381,6 +388,7 @@ std::size_t Engine::routineCount() const {
 // Objects, components, activation
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    MW_ASSERT_MAIN_THREAD();
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     if (parent && !Alive(parent)) {
@@ -401,6 +409,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::AttachComponent(GameObject* go, std::unique_ptr<Component> component) {
+    MW_ASSERT_MAIN_THREAD();
     Busy busy(*this);
     Component* c = component.get();
     if (!Alive(go) || go->destroying_) {

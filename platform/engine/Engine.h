@@ -102,6 +102,14 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    // The engine's own T, made on first use and ended with the engine (after every object has gone):
+    // the state behind a static facade such as the tween runner or input, so that the next engine
+    // starts with a fresh one.
+    template <class T>
+    T& Own() {
+        if (T* t = GetSystem<T>()) return *t;
+        return AddSystem<T>();
+    }
     PhaseCallbackId AddPhaseCallback(Phase phase, std::function<void()> callback);
     void RemovePhaseCallback(PhaseCallbackId id);
 

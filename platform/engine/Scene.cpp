@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/engine/Engine.h"
 
 namespace mw {
@@ -23,15 +24,18 @@ GameObject* Scene::FindRoot(std::string_view name) const {
 }
 
 void SceneManager::Register(std::string name, SceneBuilder builder) {
+    MW_ASSERT_MAIN_THREAD();
     Engine::Current().builders_[std::move(name)] = std::move(builder);
 }
 
 bool SceneManager::IsRegistered(std::string_view name) {
+    MW_ASSERT_MAIN_THREAD();
     auto& b = Engine::Current().builders_;
     return b.find(std::string(name)) != b.end();
 }
 
 std::shared_ptr<const AsyncOperation> SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    MW_ASSERT_MAIN_THREAD();
     Engine& e = Engine::Current();
     std::string n(name);
     if (e.builders_.find(n) == e.builders_.end()) {
@@ -44,6 +48,7 @@ std::shared_ptr<const AsyncOperation> SceneManager::LoadScene(std::string_view n
 }
 
 std::shared_ptr<const AsyncOperation> SceneManager::UnloadScene(std::string_view name) {
+    MW_ASSERT_MAIN_THREAD();
     Engine& e = Engine::Current();
     std::string n(name);
     bool loaded = false;
@@ -59,9 +64,13 @@ std::shared_ptr<const AsyncOperation> SceneManager::UnloadScene(std::string_view
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Current().ActiveSceneOrCreate(); }
+Scene* SceneManager::GetActiveScene() {
+    MW_ASSERT_MAIN_THREAD();
+    return Engine::Current().ActiveSceneOrCreate();
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
+    MW_ASSERT_MAIN_THREAD();
     Engine& e = Engine::Current();
     for (auto& s : e.scenes_)
         if (s.get() == scene && s->loaded_) {
@@ -73,21 +82,30 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {
+    MW_ASSERT_MAIN_THREAD();
     for (auto& s : Engine::Current().scenes_)
         if (s->loaded_ && s->name_ == name) return s.get();
     return nullptr;
 }
 
-std::size_t SceneManager::sceneCount() { return Engine::Current().scenes_.size(); }
+std::size_t SceneManager::sceneCount() {
+    MW_ASSERT_MAIN_THREAD();
+    return Engine::Current().scenes_.size();
+}
 
 Scene* SceneManager::GetSceneAt(std::size_t index) {
+    MW_ASSERT_MAIN_THREAD();
     auto& scenes = Engine::Current().scenes_;
     return index < scenes.size() ? scenes[index].get() : nullptr;
 }
 
-Scene* SceneManager::GetPersistentScene() { return Engine::Current().persistent_.get(); }
+Scene* SceneManager::GetPersistentScene() {
+    MW_ASSERT_MAIN_THREAD();
+    return Engine::Current().persistent_.get();
+}
 
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
+    MW_ASSERT_MAIN_THREAD();
     if (!object || !object->life()->alive || object->isBeingDestroyed()) return;
     Engine& e = Engine::Current();
     if (object->parent()) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/MainThread.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/StaticState.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -21,13 +21,13 @@ struct State {
     bool down = false, pressedThisFrame = false, releasedThisFrame = false, back = false;
     Vector2 position{};
 };
+// The engine's input state.
+struct EngineInput final : EngineSystem {
+    State state;
+};
+
 State& S() {
-    static State* s = [] {
-        static State state;
-        RegisterStaticReset([] { state = State{}; });
-        return &state;
-    }();
-    return *s;
+    return Engine::Current().Own<EngineInput>().state;
 }
 
 template <class H>
@@ -64,20 +64,54 @@ Vector3 ToWorld(Vector2 p) {
 
 }  // namespace
 
-bool Input::GetMouseButtonDown(int b) { return b == 0 && S().pressedThisFrame; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && S().releasedThisFrame; }
-bool Input::GetMouseButton(int b) { return b == 0 && S().down; }
-Vector2 Input::mousePosition() { return S().position; }
-Vector3 Input::mouseWorldPosition() { return ToWorld(S().position); }
-bool Input::backKeyDown() { return S().back; }
+bool Input::GetMouseButtonDown(int b) {
+    MW_ASSERT_MAIN_THREAD();
+    return b == 0 && S().pressedThisFrame;
+}
+bool Input::GetMouseButtonUp(int b) {
+    MW_ASSERT_MAIN_THREAD();
+    return b == 0 && S().releasedThisFrame;
+}
+bool Input::GetMouseButton(int b) {
+    MW_ASSERT_MAIN_THREAD();
+    return b == 0 && S().down;
+}
+Vector2 Input::mousePosition() {
+    MW_ASSERT_MAIN_THREAD();
+    return S().position;
+}
+Vector3 Input::mouseWorldPosition() {
+    MW_ASSERT_MAIN_THREAD();
+    return ToWorld(S().position);
+}
+bool Input::backKeyDown() {
+    MW_ASSERT_MAIN_THREAD();
+    return S().back;
+}
 
-void Input::PushPointerDown(Vector2 p) { S().queue.push_back({RawEvent::Kind::Down, p}); }
-void Input::PushPointerMove(Vector2 p) { S().queue.push_back({RawEvent::Kind::Move, p}); }
-void Input::PushPointerUp(Vector2 p) { S().queue.push_back({RawEvent::Kind::Up, p}); }
-void Input::PushBackKey() { S().queue.push_back({RawEvent::Kind::Back, {}}); }
-void Input::Reset() { S() = State{}; }
+void Input::PushPointerDown(Vector2 p) {
+    MW_ASSERT_MAIN_THREAD();
+    S().queue.push_back({RawEvent::Kind::Down, p});
+}
+void Input::PushPointerMove(Vector2 p) {
+    MW_ASSERT_MAIN_THREAD();
+    S().queue.push_back({RawEvent::Kind::Move, p});
+}
+void Input::PushPointerUp(Vector2 p) {
+    MW_ASSERT_MAIN_THREAD();
+    S().queue.push_back({RawEvent::Kind::Up, p});
+}
+void Input::PushBackKey() {
+    MW_ASSERT_MAIN_THREAD();
+    S().queue.push_back({RawEvent::Kind::Back, {}});
+}
+void Input::Reset() {
+    MW_ASSERT_MAIN_THREAD();
+    S() = State{};
+}
 
 void InputSystem::OnInput() {
+    MW_ASSERT_MAIN_THREAD();
     State& s = S();
     s.pressedThisFrame = s.releasedThisFrame = s.back = false;
     if (s.queue.empty()) return;

@@ -21,6 +21,8 @@ class SceneRenderer;
 
 namespace mw::input {
 
+// The state behind these belongs to the current engine (made with it on first use, ended with it), so
+// a press or a queued event never reaches the next engine. Main thread only.
 class Input {
 public:
     // Polled state of the current frame.

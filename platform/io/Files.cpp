@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/MainThread.h"
+
 namespace mw::io {
 namespace fs = std::filesystem;
 
@@ -334,9 +336,9 @@ std::mutex g_foldersMutex;
 Folders g_folders;
 }  // namespace
 
-void SetFolders(Folders folders) {
-    std::lock_guard lock(g_foldersMutex);
-    g_folders = std::move(folders);
+Scoped<Folders> InstallFolders(Folders folders) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<Folders>(g_folders, std::move(folders), g_foldersMutex);
 }
 
 Folders GetFolders() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Scoped.h"
+
 namespace mw::io {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -123,12 +125,13 @@ private:
 // The process-wide file layer (real system calls).
 Files& DefaultFiles();
 
-// The two roots the game stores and reads under, set once at start-up from the settings.
+// The two roots the game stores and reads under, installed by the app from the settings for as long as
+// it runs.
 struct Folders {
     std::string persistentData;  // writable, survives restarts
     std::string package;         // read-only data shipped with the game
 };
-void SetFolders(Folders folders);
+[[nodiscard]] Scoped<Folders> InstallFolders(Folders folders);
 Folders GetFolders();
 
 // "a/b" joined with "c" as "a/b/c", without doubling a trailing "/".

@@ -5,13 +5,19 @@
 #include <limits>
 
 #include "platform/core/Log.h"
-#include "platform/engine/StaticState.h"
+#include "platform/core/MainThread.h"
+#include "platform/engine/Engine.h"
 
 namespace mw::tween {
 
 namespace {
 constexpr float kEps = 1e-5f;  // float steps such as 3 x 0.1 must reach 0.3
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+// The engine's runner: its tweens end with the engine.
+struct EngineTweens final : EngineSystem {
+    TweenRunner runner;
+};
 }  // namespace
 
 struct TweenRunner::Record {
@@ -46,12 +52,8 @@ struct TweenRunner::Record {
 };
 
 TweenRunner& TweenRunner::Instance() {
-    static TweenRunner* r = [] {
-        static TweenRunner runner;
-        RegisterStaticReset([] { runner.Reset(); });
-        return &runner;
-    }();
-    return *r;
+    MW_ASSERT_MAIN_THREAD();
+    return Engine::Current().Own<EngineTweens>().runner;
 }
 
 void TweenRunner::Reset() {

@@ -85,6 +85,7 @@ private:
 
 class TweenRunner {
 public:
+    // The current engine's runner (made with it on first use, ended with it). Main thread only.
     static TweenRunner& Instance();
     TweenRunner();
     ~TweenRunner();

@@ -1,5 +1,6 @@
 #include "shell/anim/RoutineHost.h"
 
+#include "platform/core/MainThread.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StaticState.h"
 
@@ -17,7 +18,8 @@ struct HostState {
 HostState& State() {
     static HostState* state = [] {
         auto* s = new HostState();  // never destroyed: safe at process exit
-        RegisterStaticReset([s] { *s = HostState{}; });
+        // The provider goes with its scope; the own host object belongs to the engine it was made in.
+        RegisterStaticReset([s] { s->own.reset(); });
         return s;
     }();
     return *state;
@@ -25,9 +27,13 @@ HostState& State() {
 
 }  // namespace
 
-void RoutineHost::SetProvider(Provider provider) { State().provider = std::move(provider); }
+Scoped<RoutineHost::Provider> RoutineHost::InstallProvider(Provider provider) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<Provider>(State().provider, std::move(provider));
+}
 
 Component* RoutineHost::Get() {
+    MW_ASSERT_MAIN_THREAD();
     HostState& s = State();
     if (s.provider) {
         if (Component* c = s.provider()) return c;

@@ -6,6 +6,7 @@
 // Main thread only.
 #include <functional>
 
+#include "platform/core/Scoped.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
@@ -15,8 +16,8 @@ class RoutineHost {
 public:
     using Provider = std::function<Component*()>;
 
-    // Null or a provider that gives null: the own host object.
-    static void SetProvider(Provider provider);
+    // While the scope lasts; null or a provider that gives null: the own host object.
+    [[nodiscard]] static Scoped<Provider> InstallProvider(Provider provider);
     static Component* Get();
 
     static RoutineHandle Start(Routine routine);

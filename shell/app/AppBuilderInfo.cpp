@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/MainThread.h"
+
 namespace mw {
 
 namespace {
-struct Record {
-    std::vector<std::string> ids{"com.mirthwell.game"};
-    std::string attributionKey;
-};
+using Record = AppBuilderInfo::Record;
 Record& TheRecord() {
     static auto* r = new Record();
     return *r;
@@ -23,10 +22,12 @@ std::string AppBuilderInfo::FirstApplicationId() {
 
 const std::string& AppBuilderInfo::attributionKey() { return TheRecord().attributionKey; }
 
-void AppBuilderInfo::SetFromSettings(std::string applicationId, std::string attributionKey) {
-    Record& r = TheRecord();
+Scoped<Record> AppBuilderInfo::InstallFromSettings(std::string applicationId, std::string attributionKey) {
+    MW_ASSERT_MAIN_THREAD();
+    Record r;
     r.ids = {std::move(applicationId)};
     r.attributionKey = std::move(attributionKey);
+    return Scoped<Record>(TheRecord(), std::move(r));
 }
 
 }  // namespace mw

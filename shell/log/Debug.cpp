@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 namespace mw {
 
@@ -21,11 +22,10 @@ std::shared_ptr<Debug::Breadcrumbs>& SinkSlot() {
 
 }  // namespace
 
-Debug::Breadcrumbs Debug::SetBreadcrumbs(Breadcrumbs sink) {
-    std::lock_guard lock(SinkMutex());
-    std::shared_ptr<Breadcrumbs> old = std::move(SinkSlot());
-    if (sink) SinkSlot() = std::make_shared<Breadcrumbs>(std::move(sink));
-    return old ? *old : Breadcrumbs{};
+Scoped<std::shared_ptr<Debug::Breadcrumbs>> Debug::InstallBreadcrumbs(Breadcrumbs sink) {
+    MW_ASSERT_MAIN_THREAD();
+    auto shared = sink ? std::make_shared<Breadcrumbs>(std::move(sink)) : nullptr;
+    return Scoped<std::shared_ptr<Breadcrumbs>>(SinkSlot(), std::move(shared), SinkMutex());
 }
 
 void Debug::RecordCustomException(std::string_view text) {

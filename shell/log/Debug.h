@@ -4,10 +4,13 @@
 // string builder, and each sink is called once per line.
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/core/Scoped.h"
 
 namespace mw {
 
@@ -25,8 +28,8 @@ public:
     // Appends "RecordCustomException::<text>" to the crash reporter's log.
     static void RecordCustomException(std::string_view text);
 
-    // Where breadcrumbs go (the crash reporter's log operation); null drops them. Returns the old one.
-    static Breadcrumbs SetBreadcrumbs(Breadcrumbs sink);
+    // Where breadcrumbs go (the crash reporter's log operation) while the scope lasts; null drops them.
+    [[nodiscard]] static Scoped<std::shared_ptr<Breadcrumbs>> InstallBreadcrumbs(Breadcrumbs sink);
 
     template <class T>
     static std::string TextOf(const T& value) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/engine/StaticState.h"
 #include "platform/io/Preferences.h"
 #include "shell/log/Debug.h"
@@ -14,13 +15,13 @@ namespace {
 struct PrefsState {
     io::Preferences* installed = nullptr;
     std::unique_ptr<io::Preferences> fallback;
+    std::string fallbackFolder;  // the data folder the fallback was made for
 };
 
 PrefsState& State() {
     static PrefsState* state = [] {
         auto* s = new PrefsState();  // never destroyed: safe at process exit
         RegisterStaticReset([s] {
-            s->installed = nullptr;
             s->fallback.reset();
             PrefsManager::Reset();
         });
@@ -80,15 +81,20 @@ std::string PrefsManager::GetString(std::string_view key, const std::string& def
 io::Preferences& PrefsManager::Store() {
     PrefsState& s = State();
     if (s.installed) return *s.installed;
-    if (!s.fallback) {
+    // Made again when the data folder changed: one folder's values never show under another.
+    const std::string folder = io::GetFolders().persistentData;
+    if (!s.fallback || s.fallbackFolder != folder) {
         // Without a data folder nothing is written, rather than a file in whatever folder the program runs in.
-        const std::string& folder = io::GetFolders().persistentData;
         if (folder.empty()) log::Warning("preferences: no data folder; values are kept in memory only");
         s.fallback = std::make_unique<io::Preferences>(folder.empty() ? "" : io::JoinPath(folder, "preferences.dat"));
+        s.fallbackFolder = folder;
     }
     return *s.fallback;
 }
 
-void PrefsManager::SetStore(io::Preferences* store) { State().installed = store; }
+Scoped<io::Preferences*> PrefsManager::InstallStore(io::Preferences* store) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<io::Preferences*>(State().installed, store);
+}
 
 }  // namespace mw

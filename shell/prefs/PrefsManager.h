@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Scoped.h"
+
 namespace mw {
 
 namespace io {
@@ -91,10 +93,10 @@ public:
     static void SetString(std::string_view key, const std::string& value);
     static std::string GetString(std::string_view key, const std::string& defaultValue = "");
 
-    // The platform store behind the wrapper, also the one device-wide keys are kept in. The process's
-    // store unless one is installed (tests, the app's own data folder); null puts the default back.
+    // The platform store behind the wrapper, also the one device-wide keys are kept in: the installed one
+    // (the app's, in its data folder; a test's), else one in memory or in the data folder of the moment.
     static io::Preferences& Store();
-    static void SetStore(io::Preferences* store);
+    [[nodiscard]] static Scoped<io::Preferences*> InstallStore(io::Preferences* store);
 
 private:
     static std::string _strUID;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/core/MainThread.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/StaticState.h"
 
@@ -19,7 +20,8 @@ struct SharedState {
 SharedState& State() {
     static SharedState* state = [] {
         auto* s = new SharedState();  // never destroyed: safe at process exit
-        RegisterStaticReset([s] { *s = SharedState{}; });
+        // The file layer and the handler go with their scopes; the waiting writes are the stores' own.
+        RegisterStaticReset([s] { s->pending.clear(); });
         return s;
     }();
     return *state;
@@ -52,9 +54,15 @@ io::IoStatus WriteOnce(const std::string& path, const io::Bytes& bytes) {
 
 }  // namespace
 
-void LocalStoreShared::SetDiskFullHandler(DiskFullHandler handler) { State().diskFull = std::move(handler); }
+Scoped<LocalStoreShared::DiskFullHandler> LocalStoreShared::InstallDiskFullHandler(DiskFullHandler handler) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<DiskFullHandler>(State().diskFull, std::move(handler));
+}
 
-void LocalStoreShared::SetFiles(io::Files* files) { State().files = files; }
+Scoped<io::Files*> LocalStoreShared::InstallFiles(io::Files* files) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<io::Files*>(State().files, files);
+}
 
 io::Files& LocalStoreShared::files() {
     io::Files* f = State().files;

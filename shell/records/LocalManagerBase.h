@@ -62,9 +62,10 @@ public:
     // Shows the disk-full message; its button runs the retry.
     using DiskFullHandler = std::function<void(RetryAction retry)>;
 
-    static void SetDiskFullHandler(DiskFullHandler handler);
+    // Each installed while the scope lasts.
+    [[nodiscard]] static Scoped<DiskFullHandler> InstallDiskFullHandler(DiskFullHandler handler);
     // The file layer the stores use; null: the process's.
-    static void SetFiles(io::Files* files);
+    [[nodiscard]] static Scoped<io::Files*> InstallFiles(io::Files* files);
     static io::Files& files();
 
     // An owner id goes into a folder name: only letters, digits, '_' and '-' (or the empty id).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/MainThread.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -385,7 +386,10 @@ std::string Utility::GetDeviceID() {
     return id;
 }
 
-void Utility::SetDeviceID(std::string id) { DeviceIdSlot() = std::move(id); }
+Scoped<std::string> Utility::InstallDeviceID(std::string id) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::string>(DeviceIdSlot(), std::move(id));
+}
 
 bool Utility::IsDiskFull(const io::IoStatus& status) {
     if (status.ok()) return false;

@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "platform/core/Scoped.h"
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -109,9 +111,10 @@ public:
 
     // ---- device ----
     // The device's identifier (path-safe): the owner id of the stores and preferences and the analytics
-    // user id. Start-up sets it from the settings and the machine; without that, the machine's own.
+    // user id. The app installs it from the settings and the machine for as long as it runs; without
+    // that, the machine's own.
     static std::string GetDeviceID();
-    static void SetDeviceID(std::string id);
+    [[nodiscard]] static Scoped<std::string> InstallDeviceID(std::string id);
 
     // ---- files ----
     // Whether a failed write means the storage is full: by the error code when there is one, else by

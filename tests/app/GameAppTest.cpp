@@ -11,22 +11,32 @@
 #include "app/GameApp.h"
 #include "board/map/TileSetManager.h"
 #include "data/GameConfig.h"
+#include "data/bundles/ContentBundleLoaderBase.h"
+#include "data/bundles/ContentBundleManager.h"
+#include "data/asset/PackageFolderAssetSource.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/standin/NetworkManager.h"
 #include "platform/io/Files.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
 #include "platform/io/FaultyFileOps.h"
+#include "platform/device/Quit.h"
 #include "platform/render/Layers.h"
+#include "platform/sdk/NativeDialog.h"
 #include "shell/app/Container.h"
 #include "shell/util/EngineDialog.h"
 #include "shell/app/PellmoorDK.h"
 #include "shell/anim/RoutineHost.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/records/LocalDataManager.h"
+#include "shell/log/Debug.h"
 #include "shell/records/LocalPacketManager.h"
 #include "app/DataServices.h"
 #include "shell/services/Placeholders.h"
+#include "shell/util/Utility.h"
+#include "ui/UiServices.h"
+#include "ui/localization/TextSource.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/dialog/DialogManager.h"
@@ -41,34 +51,44 @@ namespace {
 class GameAppTest : public EngineTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("mw-app-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = MakeFolder("");
         GameConfig::ResetToDefaults();
-        // The package beside the program, and a content server of the test's own.
-        const std::filesystem::path built = bundletest::BinaryDir();
-        std::filesystem::copy(built / "package", dir / "package", std::filesystem::copy_options::recursive);
-        std::filesystem::copy(built / "cdn", dir / "cdn", std::filesystem::copy_options::recursive);
         cdn = std::make_unique<bundletest::ServerProcess>(dir / "cdn");
-        std::ofstream(dir / "settings.json") << "{\"contentServerUrl\": \"" << cdn->url() << "\"}";
+        app = MakeApp(dir, "\"contentServerUrl\": \"" + cdn->url() + "\"");
+    }
+    void TearDown() override {
+        app.reset();
+        cdn.reset();
+        for (const auto& d : folders) std::filesystem::remove_all(d);
+    }
+    // A data folder with the package beside the program and a content tree for a server of the test's own.
+    std::filesystem::path MakeFolder(const std::string& suffix) {
+        const std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("mw-app-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix);
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        const std::filesystem::path built = bundletest::BinaryDir();
+        std::filesystem::copy(built / "package", d / "package", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(built / "cdn", d / "cdn", std::filesystem::copy_options::recursive);
+        folders.push_back(d);
+        return d;
+    }
+    // An app over that folder; `settings` is the inside of the settings file's object.
+    // The table as the app made it is kept, a fault put into it when the test asks, then traced.
+    std::unique_ptr<GameApp> MakeApp(const std::filesystem::path& folder, const std::string& settings) {
+        std::ofstream(folder / "settings.json") << "{" << settings << "}";
         GameAppOptions o;
         o.headless = true;
-        o.dataDir = dir.string();
-        o.settingsPath = (dir / "settings.json").string();
-        o.programFolder = dir.string();
-        // The table as the app made it, then traced.
+        o.dataDir = folder.string();
+        o.settingsPath = (folder / "settings.json").string();
+        o.programFolder = folder.string();
         o.decorateServices = [this](services::StartupServices s) {
             table = s;
             if (emptySlot) emptySlot(s);
             return Traced(std::move(s), trace);
         };
-        app = std::make_unique<GameApp>(o);
-    }
-    void TearDown() override {
-        app.reset();
-        cdn.reset();
-        std::filesystem::remove_all(dir);
+        return std::make_unique<GameApp>(o);
     }
     bool Start() { return app->Start(harness.engine()); }
     // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time.
@@ -98,11 +118,12 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::vector<std::filesystem::path> folders;
     std::shared_ptr<CallTrace> trace = std::make_shared<CallTrace>();
     services::StartupServices table;
     std::function<void(services::StartupServices&)> emptySlot;  // a fault put into the table
-    std::unique_ptr<GameApp> app;
     std::unique_ptr<bundletest::ServerProcess> cdn;
+    std::unique_ptr<GameApp> app;
 };
 
 TEST_F(GameAppTest, StartsToTheLobbyAndKeepsWhatItWasGiven) {
@@ -152,10 +173,7 @@ TEST_F(GameAppTest, AFullDiskShowsTheDiskFullMessageWhoseButtonWritesTheRecord) 
 
     io::FaultyFileOps ops;
     io::Files files{ops};
-    LocalStoreShared::SetFiles(&files);
-    struct Restore {
-        ~Restore() { LocalStoreShared::SetFiles(nullptr); }
-    } restore;
+    const Scoped<io::Files*> installed = LocalStoreShared::InstallFiles(&files);
     ops.FillDiskAfter(0);
     const io::DateTime when{638'400'000'000'000'000, io::DateTimeKind::Utc};
     ASSERT_FALSE(LocalDataManager::Instance()->Write(when).ok());
@@ -240,7 +258,7 @@ TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
     EXPECT_EQ(ContainerScenes(), 1);
 }
 
-// A slot the table leaves empty stops the start with an error naming it, before anything is installed.
+// A slot the table leaves empty stops the start with an error naming it; the table is not installed.
 TEST_F(GameAppTest, ASlotLeftEmptyStopsTheStartNamingIt) {
     struct Case {
         const char* slot;
@@ -254,19 +272,10 @@ TEST_F(GameAppTest, ASlotLeftEmptyStopsTheStartNamingIt) {
     };
     for (const Case& c : cases) {
         emptySlot = c.empty;
-        GameAppOptions o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        o.settingsPath = (dir / "settings.json").string();
-        o.programFolder = dir.string();
-        o.decorateServices = [this](services::StartupServices s) {
-            emptySlot(s);
-            return s;
-        };
-        app = std::make_unique<GameApp>(o);
+        app = MakeApp(dir, "\"contentServerUrl\": \"" + cdn->url() + "\"");
         EXPECT_FALSE(Start()) << c.slot;
         EXPECT_TRUE(harness.LoggedError(std::string("start: no service in the slot '") + c.slot + "'")) << c.slot;
-        EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores") << "nothing installed: " << c.slot;
+        EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores") << "the table was installed: " << c.slot;
         app.reset();
     }
 }
@@ -286,6 +295,121 @@ TEST_F(GameAppTest, TheConfigReplySetsThePlayersForceUpdateAndTheAppsServicesLea
     EXPECT_EQ(services::StartupServices::Get().nativeDialog, nullptr);
     EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().server));
     EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().setForceUpdate));
+}
+
+// What the app installs into the process goes back, when it ends, to what was there before it.
+struct BundleKey : ContentBundleLoaderBase {
+    static std::string Current() { return _strDecriptKey; }
+};
+struct RecordWrites : LocalStoreShared {
+    using LocalStoreShared::WriteBytes;
+};
+struct FixedText : TextSource {
+    bool IsLoaded() const override { return true; }
+    std::optional<std::string> GetLocalString(int32_t, int32_t) const override { return "before"; }
+};
+struct BeforeHost : Component {};
+
+TEST_F(GameAppTest, AnEndedAppLeavesTheProcessAsItFoundIt) {
+    // What an earlier owner installed.
+    const auto folders = io::InstallFolders({"/before/data", "/before/package"});
+    const auto deviceId = Utility::InstallDeviceID("before-device");
+    const auto builder = AppBuilderInfo::InstallFromSettings("com.before.test", "before-key");
+    const auto servers = GameConfig::InstallServerAddresses("https://before.test/v", "https://before-cdn.test/");
+    GameConfig::gameServerURL = "https://before.test/v1/";
+    const auto layers = GameConfig::InstallCameraLayers(17, 18);
+    const auto key = ContentBundleLoaderBase::InstallDecryptKey("Before12");
+    int quits = 0;
+    const auto quit = device::InstallQuitHandler([&] { ++quits; });
+    std::vector<std::string> crumbs;
+    const auto breadcrumbs = Debug::InstallBreadcrumbs([&](const std::string& line) { crumbs.push_back(line); });
+    int diskFulls = 0;
+    const auto diskFull = LocalStoreShared::InstallDiskFullHandler([&](LocalStoreShared::RetryAction) { ++diskFulls; });
+    Component* host = GameObject::Create("before host")->AddComponent<BeforeHost>();
+    const auto provider = RoutineHost::InstallProvider([host] { return host; });
+    sdk::HeadlessDialog beforeDialog;
+    UiServices beforeUi;
+    beforeUi.nativeDialog = &beforeDialog;
+    const auto ui = UiServices::Install(beforeUi);
+    const auto beforeText = std::make_shared<FixedText>();
+    const auto text = TextSource::Install(beforeText);
+    ContentBundleEnvironment beforeEnv;
+    beforeEnv.persistentDataFolder = "/before/env";
+    const auto environment = ContentBundleManager::InstallEnvironment(beforeEnv);
+    io::Preferences beforePrefs("");
+    const auto prefs = PrefsManager::InstallStore(&beforePrefs);
+    const auto beforeAssets = std::make_shared<PackageFolderAssetSource>("/before/assets");
+    const auto assets = InstallDataAssetSource(beforeAssets);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    ASSERT_EQ(io::GetFolders().persistentData, dir.string());
+    ASSERT_NE(Utility::GetDeviceID(), "before-device");
+    ASSERT_EQ(GameConfig::CDN_SERVER_URL, cdn->url());
+    ASSERT_NE(UiServices::Get().nativeDialog, &beforeDialog);
+    ASSERT_NE(&PrefsManager::Store(), &beforePrefs);
+    app.reset();
+
+    EXPECT_EQ(io::GetFolders().persistentData, "/before/data");
+    EXPECT_EQ(io::GetFolders().package, "/before/package");
+    EXPECT_EQ(Utility::GetDeviceID(), "before-device");
+    EXPECT_EQ(AppBuilderInfo::FirstApplicationId(), "com.before.test");
+    EXPECT_EQ(AppBuilderInfo::attributionKey(), "before-key");
+    EXPECT_EQ(GameConfig::GAME_SERVER_URL, "https://before.test/v");
+    EXPECT_EQ(GameConfig::CDN_SERVER_URL, "https://before-cdn.test/");
+    EXPECT_EQ(GameConfig::gameServerURL, "https://before.test/v1/");
+    EXPECT_EQ(GameConfig::CAMERA_DEFAULT_LAYER, 17);
+    EXPECT_EQ(GameConfig::CAMERA_GAME_EFFECT_LAYER, 18);
+    EXPECT_EQ(BundleKey::Current(), "Before12");
+    device::RequestQuit();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(harness.engine().quitRequested()) << "the app's quit handler outlived it";
+    Debug::LogError("after the app");
+    EXPECT_EQ(crumbs.back(), "RecordCustomException::after the app");
+    io::FaultyFileOps ops;
+    io::Files files{ops};
+    const auto installedFiles = LocalStoreShared::InstallFiles(&files);
+    ops.FillDiskAfter(0);
+    EXPECT_FALSE(RecordWrites::WriteBytes((dir / "probe").string(), std::make_shared<io::Bytes>(io::Bytes{1})).ok());
+    EXPECT_EQ(diskFulls, 1);
+    EXPECT_EQ(RoutineHost::Get(), host);
+    EXPECT_EQ(UiServices::Get().nativeDialog, &beforeDialog);
+    EXPECT_FALSE(UiServices::Get().deviceLanguage);
+    EXPECT_EQ(TextSource::Current(), beforeText.get());
+    EXPECT_EQ(ContentBundleManager::GetEnvironment().persistentDataFolder, "/before/env");
+    EXPECT_EQ(ContentBundleManager::GetEnvironment().http, nullptr);
+    EXPECT_EQ(&PrefsManager::Store(), &beforePrefs);
+    EXPECT_EQ(GetDataAssetSource(), beforeAssets);
+}
+
+// A second app after the first, on an engine of its own, starts from none of the first's.
+TEST_F(GameAppTest, ASecondAppSeesNoneOfTheFirsts) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    const std::string firstDevice = Utility::GetDeviceID();
+    ASSERT_FALSE(GameConfig::gameServerURL.empty());
+    PrefsManager::Store().SetString("probe", "first");
+    app.reset();
+    harness.RestartEngine();
+
+    const std::filesystem::path second = MakeFolder("-second");
+    bundletest::ServerProcess secondCdn(second / "cdn");
+    app = MakeApp(second, "\"contentServerUrl\": \"" + secondCdn.url() +
+                              "\", \"gameServerUrl\": \"http://127.0.0.1:9/second/v\", \"deviceId\": \"second-device\"");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Utility::GetDeviceID(), "second-device");
+    EXPECT_NE(firstDevice, "second-device");
+    EXPECT_EQ(io::GetFolders().persistentData, second.string());
+    EXPECT_EQ(GameConfig::CDN_SERVER_URL, secondCdn.url());
+    EXPECT_EQ(GameConfig::GAME_SERVER_URL, "http://127.0.0.1:9/second/v");
+    EXPECT_EQ(GameConfig::gameServerURL, "") << "the first app's versioned address is still set";
+    EXPECT_EQ(PrefsManager::Store().GetString("probe"), "") << "the first app's preferences are still in use";
+    EXPECT_EQ(ContentBundleManager::GetEnvironment().persistentDataFolder, second.string());
+    EXPECT_EQ(GetDataAssetSource(), nullptr) << "the first app's table source is still set";
+    EXPECT_EQ(tween::TweenRunner::Instance().ActiveCount(), 0u);
+    ASSERT_TRUE(StepToLobby());
+    EXPECT_EQ(LocalDataManager::Instance()->uid(), "second-device");
+    app.reset();
 }
 
 }  // namespace

@@ -30,13 +30,21 @@ TEST_F(GameConfigTest, BlockSizeFollowsTheLargerBoardDimension) {
 }
 
 TEST_F(GameConfigTest, GameServerAddressCarriesTheServerVersion) {
-    GameConfig::SetServerAddresses("https://game.example.test/api/v", "https://cdn.example.test/");
-    GameConfig::SetGameServerURL(7);
-    EXPECT_EQ(GameConfig::gameServerURL, "https://game.example.test/api/v7/");
-    EXPECT_EQ(GameConfig::CDN_SERVER_URL, "https://cdn.example.test/");
-    // Set again at the next start-up, never appended to.
-    GameConfig::SetGameServerURL(12);
-    EXPECT_EQ(GameConfig::gameServerURL, "https://game.example.test/api/v12/");
+    GameConfig::GAME_SERVER_URL = "https://before.example.test/v";
+    GameConfig::gameServerURL = "https://before.example.test/v3/";
+    {
+        const auto servers = GameConfig::InstallServerAddresses("https://game.example.test/api/v", "https://cdn.example.test/");
+        EXPECT_EQ(GameConfig::gameServerURL, "") << "an address of an earlier run must not be used";
+        GameConfig::SetGameServerURL(7);
+        EXPECT_EQ(GameConfig::gameServerURL, "https://game.example.test/api/v7/");
+        EXPECT_EQ(GameConfig::CDN_SERVER_URL, "https://cdn.example.test/");
+        // Set again at the next start-up, never appended to.
+        GameConfig::SetGameServerURL(12);
+        EXPECT_EQ(GameConfig::gameServerURL, "https://game.example.test/api/v12/");
+    }
+    EXPECT_EQ(GameConfig::GAME_SERVER_URL, "https://before.example.test/v");
+    EXPECT_EQ(GameConfig::gameServerURL, "https://before.example.test/v3/");
+    EXPECT_EQ(GameConfig::CDN_SERVER_URL, "");
 }
 
 TEST_F(GameConfigTest, BlockColoursAreReadOnlyInsideTheColourRange) {

@@ -116,12 +116,24 @@ TEST_F(BaseComponents, InstanceInsideASceneBuilderIsTheOneThatWakes) {
 }
 
 TEST_F(BaseComponents, InstanceOffTheMainThreadDoesNotCreate) {
+#if MW_MAIN_THREAD_CHECKS
+    // Checked builds stop at the call.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread t([] { Manager::Instance(); });
+            t.join();
+        },
+        "main-thread only");
+    EXPECT_FALSE(Manager::IsRegistered());
+#else
     Manager* seen = reinterpret_cast<Manager*>(1);
     std::thread t([&] { seen = Manager::Instance(); });
     t.join();
     EXPECT_EQ(seen, nullptr);
     EXPECT_FALSE(Manager::IsRegistered());
     EXPECT_TRUE(harness.LoggedError("main thread"));
+#endif
 }
 
 TEST(BaseComponentsReset, RegistrationDoesNotLeakIntoTheNextEngine) {

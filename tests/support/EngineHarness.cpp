@@ -32,6 +32,11 @@ EngineHarness::~EngineHarness() {
     log::SetSink(std::move(previousSink_));
 }
 
+void EngineHarness::RestartEngine() {
+    engine_.reset();
+    engine_ = std::make_unique<Engine>();
+}
+
 void EngineHarness::Tap(Vector2 screen) {
     input::Input::PushPointerDown(screen);
     Step();

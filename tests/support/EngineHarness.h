@@ -32,6 +32,9 @@ public:
     EngineHarness& operator=(const EngineHarness&) = delete;
 
     Engine& engine() { return *engine_; }
+    // Ends the engine and makes a new one without resetting anything else: what the old engine's end
+    // left behind is what the new one finds.
+    void RestartEngine();
     FakeClock& clock() { return *clock_; }
 
     // Each frame advances the fake clock by dt, then runs the frame with that delta.

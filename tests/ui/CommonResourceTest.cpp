@@ -49,6 +49,7 @@ protected:
         bank->arrGoodsIcon = {Sprite("heart"), Sprite("coin"), Sprite("credit")};
     }
     CommonResource* bank = nullptr;
+    const Scoped<UiServices> services = UiServices::Install({});
 };
 
 TEST_F(ArtBank, FoodIconsAreBuiltInBelowFortyAndDownloadedFromThere) {

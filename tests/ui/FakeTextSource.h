@@ -30,8 +30,8 @@ public:
         return it->second.english;
     }
 
-    // Installs a fresh source with the rows the framework's own boxes use.
-    static std::shared_ptr<FakeTextSource> Install() {
+    // A fresh source with the rows the framework's own boxes use (a test installs it for its length).
+    static std::shared_ptr<FakeTextSource> Make() {
         auto s = std::make_shared<FakeTextSource>();
         s->rows[1] = {"확인", "OK", "確認"};
         s->rows[2] = {"취소", "Cancel", "キャンセル"};
@@ -41,7 +41,6 @@ public:
         s->rows[12] = {"업데이트가 필요합니다.", "An update is required.", "アップデートが必要です。"};
         s->rows[13] = {"새 버전이 있습니다.", "A new version is available.", "新しいバージョンがあります。"};
         s->rows[130000] = {"네트워크 오류", "Network error", "ネットワークエラー"};
-        TextSource::Install(s);
         return s;
     }
 };

@@ -27,6 +27,7 @@ protected:
         PrefsManager::SetUID("A1");  // the owner id never reaches the device-wide key
     }
     int32_t Stored() { return store.prefs().GetInt("localLang", -999); }
+    const Scoped<UiServices> services = UiServices::Install({});
     TempPreferences store;
     int32_t device = language::Korean;
 };
@@ -83,7 +84,8 @@ class Labels : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        source = FakeTextSource::Install();
+        source = FakeTextSource::Make();
+        text = TextSource::Install(source);
         source->rows[500] = {"안녕", "Hello", "こんにちは"};
         LocalizationManager::Instance()->SetCurrentLanuage(language::Korean);
         canvas = MakeUiCanvas();
@@ -111,6 +113,8 @@ protected:
     }
 
     std::shared_ptr<FakeTextSource> source;
+    Scoped<std::shared_ptr<TextSource>> text;
+    const Scoped<UiServices> services = UiServices::Install({});
     GameObject* canvas = nullptr;
     FontManager* fonts = nullptr;
 };

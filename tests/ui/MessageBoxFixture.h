@@ -9,6 +9,7 @@
 #include "ui/localization/FontManager.h"
 #include "ui/localization/LocalizationText.h"
 #include "ui/popup/PopupCommon.h"
+#include "ui/UiServices.h"
 #include "ui/template/FrameworkTemplates.h"
 
 namespace mw::test {
@@ -18,7 +19,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         input::Input::Reset();
-        source = FakeTextSource::Install();
+        source = FakeTextSource::Make();
+        text = TextSource::Install(source);
         LocalizationManager::Instance()->SetCurrentLanuage(language::English);
         RegisterFrameworkTemplates();
         canvas = MakeUiCanvas();
@@ -51,6 +53,8 @@ protected:
     void Tap(GameObject* go) { harness.TapOn(go); }
 
     std::shared_ptr<FakeTextSource> source;
+    Scoped<std::shared_ptr<TextSource>> text;
+    const Scoped<UiServices> services = UiServices::Install({});
     GameObject* canvas = nullptr;
     FontManager* fonts = nullptr;
     CoverManager* cover = nullptr;

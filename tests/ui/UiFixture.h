@@ -61,10 +61,10 @@ public:
                     .string()) {
         std::filesystem::remove(path_);
         prefs_ = std::make_unique<io::Preferences>(path_);
-        PrefsManager::SetStore(prefs_.get());
+        installed_ = PrefsManager::InstallStore(prefs_.get());
     }
     ~TempPreferences() {
-        PrefsManager::SetStore(nullptr);
+        installed_.Restore();
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
@@ -74,6 +74,7 @@ private:
     static inline int next_ = 0;
     std::string path_;
     std::unique_ptr<io::Preferences> prefs_;
+    Scoped<io::Preferences*> installed_;
 };
 
 // A plain popup that records its hooks; refuses the back key when told to at creation.

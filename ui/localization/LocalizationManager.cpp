@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/MainThread.h"
 #include "platform/device/Language.h"
 #include "platform/engine/StaticState.h"
 #include "platform/io/Preferences.h"
@@ -16,11 +17,7 @@ struct SourceSlot {
     std::shared_ptr<TextSource> source;
 };
 SourceSlot& TheSlot() {
-    static SourceSlot* slot = [] {
-        auto* s = new SourceSlot();  // lives for the process
-        RegisterStaticReset([s] { *s = SourceSlot{}; });
-        return s;
-    }();
+    static auto* slot = new SourceSlot();  // lives for the process
     return *slot;
 }
 
@@ -31,7 +28,10 @@ int32_t DeviceLanguage() {
 }  // namespace
 
 TextSource* TextSource::Current() { return TheSlot().source.get(); }
-void TextSource::Install(std::shared_ptr<TextSource> source) { TheSlot().source = std::move(source); }
+Scoped<std::shared_ptr<TextSource>> TextSource::Install(std::shared_ptr<TextSource> source) {
+    MW_ASSERT_MAIN_THREAD();
+    return Scoped<std::shared_ptr<TextSource>>(TheSlot().source, std::move(source));
+}
 
 std::optional<std::string> LocalString(int32_t id) {
     TextSource* source = TextSource::Current();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Scoped.h"
+
 namespace mw {
 
 class TextSource {
@@ -17,9 +19,9 @@ public:
     // code reads English); nothing when the id has no row (the source logs the missing id).
     virtual std::optional<std::string> GetLocalString(int32_t id, int32_t language) const = 0;
 
-    // The process-wide source; null until the data layer installs one. Cleared by ResetStaticState.
+    // The installed source; null while none is (the app installs the data layer's for as long as it runs).
     static TextSource* Current();
-    static void Install(std::shared_ptr<TextSource> source);
+    [[nodiscard]] static Scoped<std::shared_ptr<TextSource>> Install(std::shared_ptr<TextSource> source);
 };
 
 // The display-language text of a string id, or nothing (no source, not loaded, or no row).

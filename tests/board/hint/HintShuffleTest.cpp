@@ -33,10 +33,11 @@ protected:
         const char* root = std::getenv("MW_SOURCE_DIR");
         SetDataAssetSource(PackageFolderAssetSource::ForContentFolder(std::filesystem::path(root ? root : ".") / "content"));
         TableManager::Instance()->LoadAllData(nullptr);
-        TextSource::Install(std::make_shared<NoMatchText>());
+        text = TextSource::Install(std::make_shared<NoMatchText>());
         RegisterFrameworkTemplates();
     }
     PopupCommon* Box() { return PopupManager::Instance()->Find<PopupCommon>(E_Resource::PopupCommon); }
+    Scoped<std::shared_ptr<TextSource>> text;
 };
 
 TEST_F(HintShuffleTest, HintDelayIsConfigRow12) { EXPECT_FLOAT_EQ(board->hintDelay(), 5.0f); }

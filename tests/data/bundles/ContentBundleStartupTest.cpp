@@ -48,7 +48,7 @@ protected:
         env.cdnBaseUrl = url;
         env.http = &http;
         env.devicePreferences = prefs.get();
-        ContentBundleManager::SetEnvironment(env);
+        environment = ContentBundleManager::InstallEnvironment(env);
     }
 
     ScratchDir dir;
@@ -58,6 +58,7 @@ protected:
     std::unique_ptr<io::Preferences> prefs;
     const fs::path package = dir / "package";
     const fs::path cdn = dir / "cdn";
+    Scoped<std::optional<ContentBundleEnvironment>> environment;  // goes before what it points at
 };
 
 TEST_F(ContentBundleStartup, FirstStartSeedsFromThePackageAndLoadsTheTables) {

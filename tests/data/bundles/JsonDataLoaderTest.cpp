@@ -216,15 +216,13 @@ TEST_F(JsonDataLoader, DamagedLocalBundleIsFetchedAgainOrRestoredFromThePackage)
 }
 
 TEST_F(JsonDataLoader, StoreEncryptedUnderAnotherPasswordIsReplaced) {
-    struct KeyGuard {
-        ~KeyGuard() { ContentBundleLoaderBase::SetDecryptKey(Settings{}.bundlePassword); }
-    } guard;
-    ASSERT_TRUE(ContentBundleLoaderBase::SetDecryptKey("Other123"));
+    auto key = ContentBundleLoaderBase::InstallDecryptKey("Other123");
+    ASSERT_TRUE(key.active());
     {
         ServerProcess server(cdn);
         Start(server.url()).reset();
     }
-    ContentBundleLoaderBase::SetDecryptKey(Settings{}.bundlePassword);
+    key.Restore();
 
     // Offline: nothing can be fetched, so the package copies come back.
     auto offline = Start(DownUrl());
@@ -232,7 +230,8 @@ TEST_F(JsonDataLoader, StoreEncryptedUnderAnotherPasswordIsReplaced) {
     EXPECT_TRUE(logs.HasError("cannot decrypt")) << "the failure is reported";
     offline.reset();
 
-    ASSERT_TRUE(ContentBundleLoaderBase::SetDecryptKey("Other456"));
+    key = ContentBundleLoaderBase::InstallDecryptKey("Other456");
+    ASSERT_TRUE(key.active());
     ServerProcess server(cdn);
     auto online = Start(server.url());
     EXPECT_TRUE(HasConfigValue(*online, 60));

@@ -1,7 +1,10 @@
 #include "platform/core/Scoped.h"
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,33 @@ TEST(Scoped, AssigningOverAScopeRestoresItFirst) {
     EXPECT_EQ(slot(), 0);
     scope.Restore();  // a second restore does nothing
     EXPECT_EQ(slot(), 0);
+}
+
+TEST(Scoped, ReplacingAScopeOfTheSameSlotKeepsTheNewValueAndRestoresTheOldest) {
+    std::string slot = "default";
+    Scoped<std::string> scope(slot, "first");
+    scope = Scoped<std::string>(slot, "second");
+    EXPECT_EQ(slot, "second");
+    scope.Restore();
+    EXPECT_EQ(slot, "default");
+}
+
+TEST(Scoped, AGuardedSlotIsWrittenUnderItsLock) {
+    std::mutex guard;
+    int slot = 1;
+    {
+        Scoped<int> scope(slot, 2, guard);
+        EXPECT_EQ(slot, 2);
+        std::unique_lock held(guard);
+        std::thread restorer([&] { scope.Restore(); });
+        // The restore waits for the lock held here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(slot, 2);
+        held.unlock();
+        restorer.join();
+        EXPECT_EQ(slot, 1);
+    }
+    EXPECT_EQ(slot, 1);
 }
 
 }  // namespace

@@ -186,14 +186,19 @@ TEST_F(DeviceTest, HeadlessLinksAreOnlyLogged) {
     EXPECT_EQ(opener.opened(), std::vector<std::string>{"market://details?id=com.mirthwell.game"});
 }
 
-TEST_F(DeviceTest, QuitRunsTheInstalledHandler) {
-    int quits = 0;
-    SetQuitHandler([&] { ++quits; });
+TEST_F(DeviceTest, QuitRunsTheInstalledHandlerWhileItsScopeLasts) {
+    int outer = 0, inner = 0;
+    {
+        const auto first = InstallQuitHandler([&] { ++outer; });
+        {
+            const auto second = InstallQuitHandler([&] { ++inner; });
+            RequestQuit();
+        }
+        RequestQuit();
+    }
     RequestQuit();
-    EXPECT_EQ(quits, 1);
-    SetQuitHandler(nullptr);
-    RequestQuit();
-    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 1) << "the earlier handler comes back, then none";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
         s.quit = [this] { ++quits; };
         adId.SetAnswer({"ad-0001", true, ""});
         installed = services::StartupServices::Install(Traced(std::move(s), trace));
-        Utility::SetDeviceID("device01");
+        deviceId = Utility::InstallDeviceID("device01");
 
         SceneManager::Register(Container::kSceneName, [this](Scene&) { Build(); });
         SceneManager::Register(Container::kRestartSceneName,
@@ -93,6 +93,7 @@ protected:
         return screen && screen->textLoading ? screen->textLoading->text() : std::string("<none>");
     }
 
+    Scoped<std::string> deviceId;
     std::shared_ptr<Trace> trace;
     std::shared_ptr<FakePopups> popups;
     std::shared_ptr<placeholders::Player> player;

@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& o, const Point& p) { return o << "(" << p
 class DebugTest : public EngineTest {
 protected:
     void SetUp() override {
-        previous_ = Debug::SetBreadcrumbs([this](const std::string& line) {
+        crumbs_ = Debug::InstallBreadcrumbs([this](const std::string& line) {
             std::lock_guard lock(mutex);
             events.push_back("crumb:" + line);
         });
@@ -37,13 +37,13 @@ protected:
     }
     void TearDown() override {
         log::SetSink(previousSink_);
-        Debug::SetBreadcrumbs(previous_);
+        crumbs_.Restore();
     }
     std::mutex mutex;
     std::vector<std::string> events;
 
 private:
-    Debug::Breadcrumbs previous_;
+    Scoped<std::shared_ptr<Debug::Breadcrumbs>> crumbs_;
     log::Sink previousSink_;
 };
 
@@ -64,7 +64,7 @@ TEST_F(DebugTest, NonTextMessagesAreLoggedByTheirTextForm) {
 }
 
 TEST_F(DebugTest, WithoutACrashReporterOnlyTheLogGetsIt) {
-    Debug::SetBreadcrumbs(nullptr);
+    const auto none = Debug::InstallBreadcrumbs(nullptr);
     Debug::LogError("x");
     EXPECT_EQ(events, (std::vector<std::string>{"log:x"}));
 }
@@ -100,7 +100,7 @@ TEST_F(DebugTest, TheShellsStoresAndTimersLeaveABreadcrumbForEachError) {
     TempDataFolder folder;
     io::FaultyFileOps ops;
     io::Files files{ops};
-    LocalStoreShared::SetFiles(&files);
+    const auto installedFiles = LocalStoreShared::InstallFiles(&files);
     struct Case {
         const char* what;
         std::function<void()> fault;
@@ -143,7 +143,6 @@ TEST_F(DebugTest, TheShellsStoresAndTimersLeaveABreadcrumbForEachError) {
         EXPECT_FALSE(logs.empty());
         EXPECT_EQ(crumbs, logs);
     }
-    LocalStoreShared::SetFiles(nullptr);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ protected:
     void SetUp() override {
         path = folder.path() + "/prefs.dat";
         store = std::make_unique<io::Preferences>(path);
-        PrefsManager::SetStore(store.get());
+        installed = PrefsManager::InstallStore(store.get());
     }
-    void TearDown() override { PrefsManager::SetStore(nullptr); }
 
     TempDataFolder folder;
     std::string path;
     std::unique_ptr<io::Preferences> store;
+    Scoped<io::Preferences*> installed;
 };
 
 TEST_F(Prefs, EachOwnerIdHasValuesOfItsOwn) {
@@ -42,8 +42,9 @@ TEST_F(Prefs, EachOwnerIdHasValuesOfItsOwn) {
 
     // A restart clears the id; the values wait for it, also in the next run of the app.
     PrefsManager::Reset();
-    store = std::make_unique<io::Preferences>(path);
-    PrefsManager::SetStore(store.get());
+    auto next = std::make_unique<io::Preferences>(path);
+    installed = PrefsManager::InstallStore(next.get());
+    store = std::move(next);
     PrefsManager::SetUID("A1");
     EXPECT_EQ(PrefsManager::GetInt(PrefsManager::COIN, 0), 5);
     EXPECT_EQ(PrefsManager::GetString(PrefsManager::SESSION_DATE), "20240301");
@@ -102,11 +103,10 @@ TEST_F(Prefs, DeviceWideKeysIgnoreTheOwnerId) {
 }
 
 TEST_F(Prefs, WithoutAStoreOrADataFolderValuesStayInMemoryAndNoFileAppears) {
-    PrefsManager::SetStore(nullptr);
-    const io::Folders previous = io::GetFolders();
-    io::Folders none = previous;
+    installed.Restore();
+    io::Folders none = io::GetFolders();
     none.persistentData.clear();
-    io::SetFolders(none);
+    const Scoped<io::Folders> folders = io::InstallFolders(none);
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
 
@@ -118,7 +118,6 @@ TEST_F(Prefs, WithoutAStoreOrADataFolderValuesStayInMemoryAndNoFileAppears) {
     EXPECT_TRUE(harness.Logged(log::Level::Warning, "kept in memory only"));
 
     std::filesystem::current_path(cwd);
-    io::SetFolders(previous);
 }
 
 }  // namespace

@@ -194,10 +194,7 @@ TEST_F(RecordStore, ADamagedRecordReadsAsDefaultUntilTheNextGoodWrite) {
 TEST_F(RecordStore, AWriteThatFailsHalfwayLeavesThePreviousRecord) {
     io::FaultyFileOps ops;
     io::Files files(ops);
-    LocalStoreShared::SetFiles(&files);
-    struct Restore {
-        ~Restore() { LocalStoreShared::SetFiles(nullptr); }
-    } restore;
+    const Scoped<io::Files*> installed = LocalStoreShared::InstallFiles(&files);
     ASSERT_TRUE(data().Write(Timers(5)));
 
     for (auto op : {io::FaultyFileOps::Op::Write, io::FaultyFileOps::Op::Fsync, io::FaultyFileOps::Op::Rename}) {
@@ -261,14 +258,12 @@ TEST_F(RecordStore, AnOwnerIdThatIsNotSafeInAPathIsRefused) {
 }
 
 TEST_F(RecordStore, WithoutADataFolderTheStoreIsNotReady) {
-    io::Folders saved = io::GetFolders();
-    io::Folders none = saved;
+    io::Folders none = io::GetFolders();
     none.persistentData.clear();
-    io::SetFolders(none);
+    const Scoped<io::Folders> folders = io::InstallFolders(none);
     data().SetUID("A1");
     EXPECT_FALSE(data().isReady());  // not a folder "/localdata" at the root or below the working folder
     EXPECT_TRUE(harness.LoggedError("persistent data folder"));
-    io::SetFolders(saved);
 }
 
 TEST_F(RecordStore, TheEmptyOwnerIdIsAFolderOfItsOwn) {
@@ -295,15 +290,11 @@ TEST_F(RecordStore, DeletingRemovesTheFileAndAMissingFileIsNothing) {
 class RecordStoreDiskFull : public RecordStore {
 protected:
     void SetUp() override {
-        LocalStoreShared::SetFiles(&files);
-        LocalStoreShared::SetDiskFullHandler([this](LocalStoreShared::RetryAction retry) {
+        installedFiles = LocalStoreShared::InstallFiles(&files);
+        diskFull = LocalStoreShared::InstallDiskFullHandler([this](LocalStoreShared::RetryAction retry) {
             retries.push_back(std::move(retry));
         });
         RecordStore::SetUp();
-    }
-    void TearDown() override {
-        LocalStoreShared::SetFiles(nullptr);
-        LocalStoreShared::SetDiskFullHandler(nullptr);
     }
     TimerList OnDisk() {
         TimerList back;
@@ -314,6 +305,8 @@ protected:
     io::FaultyFileOps ops;
     io::Files files{ops};
     std::vector<LocalStoreShared::RetryAction> retries;
+    Scoped<io::Files*> installedFiles;
+    Scoped<LocalStoreShared::DiskFullHandler> diskFull;
 };
 
 TEST_F(RecordStoreDiskFull, TheFailureIsReportedAndTheRetryWritesTheNewestRecord) {
@@ -386,7 +379,7 @@ TEST_F(RecordStoreDiskFull, OtherErrorsAreReportedWithoutTheDiskFullMessage) {
 }
 
 TEST_F(RecordStoreDiskFull, WithoutAMessageInstalledAFullDiskIsLogged) {
-    LocalStoreShared::SetDiskFullHandler(nullptr);
+    diskFull.Restore();
     ops.FillDiskAfter(0);
     EXPECT_FALSE(data().Write(Timers(2)).ok());
     EXPECT_TRUE(harness.LoggedError("no disk-full message"));

@@ -14,13 +14,12 @@ public:
     TempDataFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "mw-shsvc-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
-        previous_ = io::GetFolders();
-        io::Folders f = previous_;
+        io::Folders f = io::GetFolders();
         f.persistentData = path_;
-        io::SetFolders(f);
+        folders_ = io::InstallFolders(f);
     }
     ~TempDataFolder() {
-        io::SetFolders(previous_);
+        folders_.Restore();
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
@@ -31,7 +30,7 @@ public:
 
 private:
     std::string path_;
-    io::Folders previous_;
+    Scoped<io::Folders> folders_;
 };
 
 }  // namespace mw::test

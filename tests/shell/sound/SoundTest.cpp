@@ -296,7 +296,7 @@ TEST_F(Sound, WithTheMusicSwitchedOffAPauseLeavesItOff) {
 TEST_F(Sound, TheStoredSwitchesMuteTheRightPlayers) {
     TempDataFolder folder;
     io::Preferences prefs(folder.path() + "/prefs.dat");
-    PrefsManager::SetStore(&prefs);
+    const Scoped<io::Preferences*> installed = PrefsManager::InstallStore(&prefs);
     struct Case {
         int bgm, sfx;  // -1: never stored
         bool musicMuted, effectsMuted;
@@ -316,7 +316,6 @@ TEST_F(Sound, TheStoredSwitchesMuteTheRightPlayers) {
         EXPECT_EQ(sound().sfx()->soundPlayer()->audioSource()->mute(), c.effectsMuted);
         EXPECT_EQ(musicSource().mute(), c.musicMuted);
     }
-    PrefsManager::SetStore(nullptr);
 }
 
 // ---- the clip tables ----

@@ -27,9 +27,8 @@ class Timers : public EngineTest {
 protected:
     void SetUp() override {
         harness.SetDefaultDelta(0.25);  // exact in binary: an interval is exactly four frames
-        LocalStoreShared::SetFiles(&files);
+        installedFiles = LocalStoreShared::InstallFiles(&files);
     }
-    void TearDown() override { LocalStoreShared::SetFiles(nullptr); }
     static LocalDataManager& store() { return *LocalDataManager::Instance(); }
     static TimerManager& timers() { return *TimerManager::Instance(); }
     // Record files made since the counter was last cleared (each is one atomic rename into place).
@@ -46,6 +45,7 @@ protected:
     TempDataFolder folder;
     io::FaultyFileOps ops;
     io::Files files{ops};
+    Scoped<io::Files*> installedFiles;
 };
 
 TEST_F(Timers, ARegisteredTimerCountsDownOncePerIntervalAndBelowZero) {
@@ -132,7 +132,7 @@ TEST_F(Timers, WithNoHostToDeferToTheSaveIsWrittenAtOnce) {
     // The SDK object is switched off: it takes no routines.
     SaveHost* host = GameObject::Create("sdk host")->AddComponent<SaveHost>();
     host->gameObject()->SetActive(false);
-    RoutineHost::SetProvider([host]() -> Component* { return host; });
+    const auto provider = RoutineHost::InstallProvider([host]() -> Component* { return host; });
     ops.Clear();
 
     timers().Regist(1, 100);
@@ -151,11 +151,11 @@ TEST_F(Timers, ASaveLostWithItsHostDoesNotBlockTheNextOne) {
     timers();
     harness.Step(1);
     SaveHost* host = GameObject::Create("sdk host")->AddComponent<SaveHost>();
-    RoutineHost::SetProvider([host]() -> Component* { return host; });
+    auto provider = RoutineHost::InstallProvider([host]() -> Component* { return host; });
     ops.Clear();
     timers().Regist(1, 100);
     // The host goes (a restart tears the SDK object down) before the frame the save waited for.
-    RoutineHost::SetProvider(nullptr);
+    provider.Restore();
     DestroyImmediate(host->gameObject());
     harness.Step(2);
     ASSERT_EQ(RecordsWritten(), 0);  // that save went with its host
