@@ -235,6 +235,10 @@ public:
         return it == _hiddenObjects.end() ? nullptr : &it->second;
     }
 
+    // Counts level starts. Callbacks kept outside the board (the copies' landings, the no-match
+    // message) note it and do nothing once another level has started.
+    uint32_t levelGeneration() const { return _nLevelGeneration; }
+
     // Blocks handed out by the pool in this level, and the pool's size.
     int32_t blockPoolIndex() const { return _nBlockPoolIndex; }
     size_t blockPoolCount() const { return _listBlockPool.size(); }
@@ -242,6 +246,13 @@ public:
 private:
     bool IsValidLevelData(const MapLevelData& map) const;
     void ResetBlock();
+    // Every routine the board runs goes through here, so a level start can stop them all.
+    RoutineHandle StartBoardRoutine(Routine routine);
+    // Stops the last level's routines and ends what they had started (colour effects, the shake),
+    // so nothing of it acts on the next deal.
+    void StopLevelRoutines();
+    int32_t ShowColorEffect(const Vector3& position, int32_t nColor);
+    void EndColorEffect(int32_t nEffect);
     void LayOutLevel(bool bFresh);
     void SetBoardData();
     void RegisterHiddenTiles();
@@ -318,6 +329,9 @@ private:
     RoutineHandle _routineHint;
     RoutineHandle _routineCheckState;
     RoutineHandle _routineReleaseCheck;
+    std::vector<RoutineHandle> _listLevelRoutine;
+    uint32_t _nLevelGeneration = 0;
+    std::vector<int32_t> _listColorEffect;  // colour effects shown and not yet ended
     std::vector<int32_t> _listHintCandidate;
     bool _bHintTimerStarted = false;
     bool _bExistPartitionTile = false;

@@ -1,6 +1,7 @@
 // A single special firing: the line sweep, the range square and the colour scan, and the hit a special
 // deals to a block. Each running effect holds a token, so input stays off and the board busy until its
 // own refill.
+#include <algorithm>
 #include <cmath>
 
 #include "board/Board.h"
@@ -45,11 +46,11 @@ void Board::ExplodeSpecial(Block* block, bool bImmediately) {
             break;
         case Block::E_Special::RANGE:
             ManageTouchSpecialEffect(E_SpecialEffect::RANGE, true);
-            StartRoutine(ExplodeSpecialRangeRoutine(block));
+            StartBoardRoutine(ExplodeSpecialRangeRoutine(block));
             break;
         case Block::E_Special::COLOR:
             ManageTouchSpecialEffect(E_SpecialEffect::COLOR, true);
-            StartRoutine(ExplodeSpecialColorRoutine(block));
+            StartBoardRoutine(ExplodeSpecialColorRoutine(block));
             break;
         default:
             break;
@@ -85,7 +86,7 @@ void Board::ExplodeSpecialLine(Block* block, Block::E_Special kind, bool bCallba
     const int32_t x = block->row;
     const int32_t y = block->column;
     CheckExplodeSpecialLine(x, y, kind);
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, kind, std::move(onComplete), E_SpecialEffect::LINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, kind, std::move(onComplete), E_SpecialEffect::LINE));
 }
 
 void Board::CheckExplodeSpecialLine(int32_t x, int32_t y, Block::E_Special kind) {
@@ -135,7 +136,7 @@ Routine Board::ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Bl
         co_return;
     }
     co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_LINE_EXPLODE_DIFF);
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, nNext + 1, kind, std::move(onComplete), token));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, nNext + 1, kind, std::move(onComplete), token));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -191,7 +192,7 @@ void Board::CheckExplodeSpecialColor(int32_t x, int32_t y, int32_t nColor, std::
 }
 
 Routine Board::ExplodeSpecialColorRoutine(Block* block) {
-    const int32_t effect = _services.special->ShowSpecialColor(block->GetPosition(), block->blockType());
+    const int32_t effect = ShowColorEffect(block->GetPosition(), block->blockType());
     co_await WaitCache::WaitForSeconds(kColorWait);
     const E_MapData code = block->eMapDataNormal();
     const Vector3 at = block->GetPosition();
@@ -208,9 +209,21 @@ Routine Board::ExplodeSpecialColorRoutine(Block* block) {
         co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_COLOR_DIFF);
     }
     co_await WaitCache::WaitForSeconds(GameConfig::BLOCK_GATHER_AT_COLOR);
-    _services.special->EndColor(effect);
+    EndColorEffect(effect);
     StopShakeScreenAtColor();
     OnExplodeSpecial(E_SpecialEffect::COLOR);
+}
+
+int32_t Board::ShowColorEffect(const Vector3& position, int32_t nColor) {
+    const int32_t effect = _services.special->ShowSpecialColor(position, nColor);
+    _listColorEffect.push_back(effect);
+    return effect;
+}
+
+void Board::EndColorEffect(int32_t nEffect) {
+    auto it = std::find(_listColorEffect.begin(), _listColorEffect.end(), nEffect);
+    if (it != _listColorEffect.end()) _listColorEffect.erase(it);
+    _services.special->EndColor(nEffect);
 }
 
 // Colour effects may overlap (a chain can fire two): the shake starts with the first and stops with

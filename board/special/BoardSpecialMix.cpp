@@ -34,7 +34,7 @@ int32_t Board::SortBySpecial(const Block* a, const Block* b) {
 }
 
 void Board::ExplodeSpecialMix(Block* tapped, std::vector<Block*> group) {
-    StartRoutine(ExplodeSpecialMixRoutine(tapped, std::move(group)));
+    StartBoardRoutine(ExplodeSpecialMixRoutine(tapped, std::move(group)));
 }
 
 Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group) {
@@ -73,19 +73,19 @@ Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group
 
     switch (mix) {
         case E_SpecialEffect::COLORxCOLOR:
-            StartRoutine(ExplodeSpecialMixColorXColorRoutine(tapped));
+            StartBoardRoutine(ExplodeSpecialMixColorXColorRoutine(tapped));
             break;
         case E_SpecialEffect::COLORxRANGE:
-            StartRoutine(ExplodeSpecialMixColorXRangeRoutine(tapped, nColor));
+            StartBoardRoutine(ExplodeSpecialMixColorXRangeRoutine(tapped, nColor));
             break;
         case E_SpecialEffect::COLORxLINE:
-            StartRoutine(ExplodeSpecialMixColorXLineRoutine(tapped, nColor));
+            StartBoardRoutine(ExplodeSpecialMixColorXLineRoutine(tapped, nColor));
             break;
         case E_SpecialEffect::RANGExRANGE:
-            StartRoutine(ExplodeSpecialMixRangeXRangeRoutine(tapped, 5));
+            StartBoardRoutine(ExplodeSpecialMixRangeXRangeRoutine(tapped, 5));
             break;
         case E_SpecialEffect::RANGExLINE:
-            StartRoutine(ExplodeSpecialMixRangeXLineRoutine(tapped, second));
+            StartBoardRoutine(ExplodeSpecialMixRangeXLineRoutine(tapped, second));
             break;
         case E_SpecialEffect::LINExLINE:
             ExplodeSpecialMixLineXLine(tapped);
@@ -112,8 +112,8 @@ void Board::ExplodeSpecialMixLineXLine(Block* tapped) {
     // the refill would leave the cells it empties unfilled.
     _nExplodeLineXLineCount = 0;
     DelegateSpecialEffect onComplete = [this](E_SpecialEffect token) { OnExplodeSpecialMixLineXLine(token); };
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_WIDTH, onComplete, E_SpecialEffect::LINExLINE));
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_HEIGHT, onComplete, E_SpecialEffect::LINExLINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_WIDTH, onComplete, E_SpecialEffect::LINExLINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_HEIGHT, onComplete, E_SpecialEffect::LINExLINE));
 }
 
 void Board::OnExplodeSpecialMixLineXLine(E_SpecialEffect token) {
@@ -137,10 +137,10 @@ Routine Board::ExplodeSpecialMixRangeXLineRoutine(Block* tapped, Block::E_Specia
 
     DelegateSpecialEffect onComplete = [this](E_SpecialEffect token) { OnExplodeSpecialMixRangeXLine(token); };
     for (int32_t dx = -1; dx <= 1; ++dx)
-        StartRoutine(ExplodeSpecialLineRoutine(x + dx, y, 1, Block::E_Special::LINE_HEIGHT, onComplete,
+        StartBoardRoutine(ExplodeSpecialLineRoutine(x + dx, y, 1, Block::E_Special::LINE_HEIGHT, onComplete,
                                                E_SpecialEffect::RANGExLINE));
     for (int32_t dy = -1; dy <= 1; ++dy)
-        StartRoutine(ExplodeSpecialLineRoutine(x, y + dy, 1, Block::E_Special::LINE_WIDTH, onComplete,
+        StartBoardRoutine(ExplodeSpecialLineRoutine(x, y + dy, 1, Block::E_Special::LINE_WIDTH, onComplete,
                                                E_SpecialEffect::RANGExLINE));
 }
 
@@ -184,7 +184,7 @@ Routine Board::ExplodeSpecialMixColorXColorRoutine(Block* tapped) {
     _services.special->ShowBlockSpecialColorXColor(tapped->GetPosition());
     co_await WaitCache::WaitForSeconds(kColorXColorWave);
     _nColorXColorWaveCount = 0;
-    StartRoutine(CheckBlockColorXColorRoutine(x, y));
+    StartBoardRoutine(CheckBlockColorXColorRoutine(x, y));
     co_await WaitCache::WaitForSeconds(kColorXColorEnd);
     // On a large board tapped near a corner the wave outlasts that second; refilling before it has
     // covered the board would drop blocks into its path and leave the cells it empties later unfilled.
@@ -203,7 +203,7 @@ Routine Board::CheckBlockColorXColorRoutine(int32_t x, int32_t y) {
     static constexpr int32_t kDx[4] = {1, -1, 0, 0};
     static constexpr int32_t kDy[4] = {0, 0, 1, -1};
     for (int32_t i = 0; i < 4; ++i)
-        if (IsInBoard(x + kDx[i], y + kDy[i])) StartRoutine(CheckBlockColorXColorRoutine(x + kDx[i], y + kDy[i]));
+        if (IsInBoard(x + kDx[i], y + kDy[i])) StartBoardRoutine(CheckBlockColorXColorRoutine(x + kDx[i], y + kDy[i]));
     --_nColorXColorWaveCount;
 }
 
@@ -231,14 +231,16 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
     const Vector3 at = tapped->GetPosition();
     ManageTouchSpecialEffect(token, true);
     ResetColorCombine(tapped);
-    const int32_t effect = _services.special->ShowSpecialColor(at, nColor);
+    const int32_t effect = ShowColorEffect(at, nColor);
 
     bool bShake = false;
     int32_t nTarget = 0;
-    // Kept by the effects layer until the copy lands, which may be after the level's board is gone.
-    IBoardSpecialEffects::DelegateCompleteMove onLanded = [self = Ref<Board>(this)](Block* target,
-                                                                                      Block::E_Special kind) {
-        if (Board* board = self.get()) board->OnCompleteMoveAtColorx(target, kind);
+    // Kept by the effects layer until the copy lands, which may be after the board is gone or after
+    // a restart has dealt its target out again.
+    IBoardSpecialEffects::DelegateCompleteMove onLanded = [self = Ref<Board>(this), generation = _nLevelGeneration](
+                                                              Block* target, Block::E_Special kind) {
+        Board* board = self.get();
+        if (board && board->levelGeneration() == generation) board->OnCompleteMoveAtColorx(target, kind);
     };
     for (int32_t j = _nSizeColumn - 1; j >= 0; --j) {
         for (int32_t i = 0; i < _nSizeRow; ++i) {
@@ -262,7 +264,7 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
     }
 
     co_await CheckColorCombineRoutine();
-    _services.special->EndColor(effect);
+    EndColorEffect(effect);
     if (bShake) StopShakeScreenAtColor();
     co_await ExplodeSpecialMixColorXRoutine(_listSameBlocks);
     OnExplodeSpecial(token);
