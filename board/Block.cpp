@@ -4,6 +4,7 @@
 
 #include "board/BlockArt.h"
 #include "board/BlockDropsManager.h"
+#include "board/BoardSfx.h"
 #include "board/Board.h"
 #include "board/BoardTemplates.h"
 #include "board/ChildObjectPool.h"
@@ -19,7 +20,6 @@
 #include "platform/tween/TweenTargets.h"
 #include "shell/WaitCache.h"
 #include "shell/anim/AnimationPlayer.h"
-#include "shell/sound/SoundManager.h"
 #include "ui/common/CommonResource.h"
 
 namespace mw {
@@ -97,10 +97,6 @@ render::SpriteRef ShapeSprite(int32_t kind) {
         if (kind >= 0 && static_cast<size_t>(kind) < bank->arrSpriteSpecial.size() && bank->arrSpriteSpecial[static_cast<size_t>(kind)])
             return bank->arrSpriteSpecial[static_cast<size_t>(kind)];
     return blockart::GetSpecialShapeSprite(kind);
-}
-
-void PlaySfx(E_SFX id) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->sfx()->Play(id);
 }
 
 // White, at the local origin, unturned; untouched when it already is (every regrouping resets).

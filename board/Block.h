@@ -164,6 +164,9 @@ public:
     const Vector3& originalPosition() const { return _vecOriginalPosition; }
     bool isSpecialState() const { return IsSpecialState(_eSpecial); }
     static bool IsSpecialState(E_Special eSpecial_) { return static_cast<int32_t>(eSpecial_) > 3; }
+    static bool IsLineKind(E_Special eSpecial_) {
+        return eSpecial_ == E_Special::LINE_WIDTH || eSpecial_ == E_Special::LINE_HEIGHT;
+    }
     bool isSpecialShape() const {
         const int32_t k = static_cast<int32_t>(_eSpecial);
         return k >= 0 && k <= 3;

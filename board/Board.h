@@ -19,7 +19,6 @@
 #include "board/Tile.h"
 #include "board/map/MapLevelData.h"
 #include "board/special/SpecialEffects.h"
-#include "shell/sound/E_SFX.h"
 #include "shell/SingletonForSceneObject.h"
 
 namespace mw {
@@ -269,7 +268,6 @@ private:
     void SetTouchEnabledValue(bool bOn);
     void SetButtonEnabledValue(bool bOn);
 
-    static void PlaySpecialSfx(E_SFX id);
     Routine ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Block::E_Special kind,
                                       DelegateSpecialEffect onComplete, E_SpecialEffect token);
     Routine ExplodeSpecialRangeRoutine(Block* block);

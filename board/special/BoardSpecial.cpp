@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "board/Board.h"
+#include "board/BoardSfx.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 #include "shell/WaitCache.h"
-#include "shell/sound/SoundManager.h"
 
 namespace mw {
 
@@ -20,15 +20,7 @@ constexpr float kRangeWait = 0.15f;
 constexpr float kRangeEndWait = 0.25f;
 constexpr float kColorWait = 0.16f;
 
-bool IsLineKind(Block::E_Special kind) {
-    return kind == Block::E_Special::LINE_WIDTH || kind == Block::E_Special::LINE_HEIGHT;
-}
-
 }  // namespace
-
-void Board::PlaySpecialSfx(E_SFX id) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->sfx()->Play(id);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Firing and the special hit
@@ -77,7 +69,7 @@ void Board::OnExplodeSpecial(E_SpecialEffect token) {
 // Line
 
 void Board::ExplodeSpecialLine(Block* block, Block::E_Special kind, bool bCallback) {
-    if (!block || !IsLineKind(kind)) return;
+    if (!block || !Block::IsLineKind(kind)) return;
     DelegateSpecialEffect onComplete;
     if (bCallback) {
         onComplete = [this](E_SpecialEffect token) { OnExplodeSpecial(token); };
@@ -105,12 +97,12 @@ Routine Board::ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Bl
                                          DelegateSpecialEffect onComplete, E_SpecialEffect token) {
     if (nNext == 1) {
         if (!IsInBoard(x, y)) {
-            if (onComplete && IsLineKind(kind)) onComplete(token);
+            if (onComplete && Block::IsLineKind(kind)) onComplete(token);
             co_return;
         }
         ExplodeImmediatelyBlock(x, y);
         _services.special->ShowSpecialLine(GetBoardPosition(x, y), kind, _nSizeColumn - y);
-        PlaySpecialSfx(E_SFX::zib_sfx_special_block_knife_pop);
+        PlaySfx(E_SFX::zib_sfx_special_block_knife_pop);
         co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_LINE_EXPLODE_INIT);
     }
     int32_t lowX = x, lowY = y, highX = x, highY = y;
@@ -159,7 +151,7 @@ void Board::CheckExplodeSpecialRange(int32_t x, int32_t y, int32_t size, std::ve
 Routine Board::ExplodeSpecialRangeRoutine(Block* block) {
     _services.special->ShowSpecialRange(block->GetPosition());
     co_await WaitCache::WaitForSeconds(kRangeWait);
-    PlaySpecialSfx(E_SFX::zib_sfx_special_block_pot_pop);
+    PlaySfx(E_SFX::zib_sfx_special_block_pot_pop);
     CheckExplodeSpecialRange(block->row, block->column, 3, _listBlockWithBomb);
     ExplodeImmediatelyBlock(block, false);
     // Hits may fire other specials; their collections come in later steps, but the walk keeps its own
@@ -202,7 +194,7 @@ Routine Board::ExplodeSpecialColorRoutine(Block* block) {
     CheckExplodeSpecialColor(block->row, block->column, block->blockType(), &targets, claim);
     ExplodeImmediatelyBlock(block, false);
     for (size_t i = 0; i < targets.size(); ++i) {
-        PlaySpecialSfx(E_SFX::zib_sfx_special_block_blender_fly);
+        PlaySfx(E_SFX::zib_sfx_special_block_blender_fly);
         _services.special->ShowBlockSpecialColor(block->blockType(), code, targets[i], at,
                                                  -0.1f * static_cast<float>(i));
         ExplodeBlock(targets[i], true);
