@@ -265,5 +265,44 @@ TEST_F(RestartMidEffectTest, ARestartDuringTheTurnEndStateCheckLeavesTheNewLevel
     EXPECT_EQ(sv.level.failedLevels.size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// A piece still ending
+
+TEST_F(RestartMidEffectTest, APieceStillEndingWhenTheLevelRestartsGoesBackToItsPool) {
+    // An obstacle alone on (0, 2) and a bubble over a food on (2, 2): each ends a frame after its hit.
+    MapBuilder map(3, 3);
+    map.Foods({"ABA", "BAB", "AAB"});
+    map.BlockCode(0, 0, 2, 5001).BlockCode(1, 2, 2, 8001);
+    ASSERT_TRUE(Load(map));
+    Start();
+    TestPiece* obstacle = PieceAt(0, 2);
+    TestPiece* bubble = PieceAt(2, 2);
+    ASSERT_NE(obstacle, nullptr);
+    ASSERT_NE(bubble, nullptr);
+    board->ExplodeBlock(0, 2, false);
+    board->ExplodeBlock(2, 2, false);
+    ASSERT_EQ(obstacle->finished, 1);
+    ASSERT_EQ(bubble->finished, 1);
+    ASSERT_TRUE(board->Restart());
+    const Cells dealt = Snapshot();
+    const std::string grid = Grid();
+    Wait(1.0);
+    // The old pieces went back to their pool at the restart (the new deal may take them again): no
+    // block shows a piece it does not hold, and the new deal's pieces stand where the map puts them.
+    for (TestPiece* old : {obstacle, bubble}) {
+        const bool held = old == PieceAt(0, 2) || old == PieceAt(2, 2);
+        EXPECT_EQ(old->isUse, held);
+        EXPECT_EQ(old->gameObject()->activeInHierarchy(), held);
+    }
+    for (auto [x, y] : {std::pair{0, 2}, {2, 2}}) {
+        ASSERT_NE(PieceAt(x, y), nullptr);
+        EXPECT_EQ(At(x, y)->childList().size(), 1u);
+        EXPECT_EQ(At(x, y)->GetComponentsInChildren<TestPiece>().size(), 1u) << x << "," << y;
+        EXPECT_TRUE(At(x, y)->IsShow());
+    }
+    EXPECT_EQ(Changes(dealt), "");
+    EXPECT_EQ(Grid(), grid);
+}
+
 }  // namespace
 }  // namespace mw::test
