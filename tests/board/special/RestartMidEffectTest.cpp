@@ -198,15 +198,26 @@ TEST_P(RestartMidMixTest, ARestartMidCombinationLeavesTheNewDealAlone) {
     fx.calls.clear();
     Tap(3, 4);
     RunTo(restartAt);
-    if (board->specialEffects().empty()) GTEST_SKIP() << "the combination has ended by then";
+    ASSERT_FALSE(board->specialEffects().empty());  // still running
     shufflesBefore = sv.effects.shuffleCount;
     RestartAndCheck(fresh);
     PlaysOn();
 }
 
-// 0.2: the gathering; later: each combination's waits, sweeps, copies and wave.
-INSTANTIATE_TEST_SUITE_P(Phases, RestartMidMixTest,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Values(0.2, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0)));
+// 0.2: the gathering; later: each combination's waits, sweeps, copies and wave, up to its refill.
+std::vector<std::tuple<int32_t, double>> MixPhases() {
+    const std::array<std::vector<double>, 6> times = {{{0.2, 0.6, 1.0},
+                                                       {0.2, 0.6, 1.0, 1.5, 2.0},
+                                                       {0.2, 0.6, 1.0, 1.5},
+                                                       {0.2, 0.6, 1.0, 1.5, 2.0},
+                                                       {0.2, 0.6, 1.0},
+                                                       {0.2, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}}};
+    std::vector<std::tuple<int32_t, double>> out;
+    for (int32_t combo = 0; combo < 6; ++combo)
+        for (double t : times[static_cast<size_t>(combo)]) out.emplace_back(combo, t);
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Phases, RestartMidMixTest, ::testing::ValuesIn(MixPhases()));
 
 // ---------------------------------------------------------------------------------------------------
 // The shuffle
