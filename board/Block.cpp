@@ -710,7 +710,6 @@ Block* Block::CreateBlock(int32_t nBlockType_, float nScale_, Block* block_, Tra
     return block;
 }
 
-
 void Block::Disappear() {
     _vecOriginalPosition = GetPosition();
     cachedTransform()->SetPosition(Vector3{1000000.0f, 1000000.0f, 0.0f});
