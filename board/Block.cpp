@@ -1,9 +1,11 @@
 #include "board/Block.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/BlockArt.h"
 #include "board/BlockDropsManager.h"
+#include "board/BoardSfx.h"
 #include "board/Board.h"
 #include "board/BoardTemplates.h"
 #include "board/ChildObjectPool.h"
@@ -19,7 +21,6 @@
 #include "platform/tween/TweenTargets.h"
 #include "shell/WaitCache.h"
 #include "shell/anim/AnimationPlayer.h"
-#include "shell/sound/SoundManager.h"
 #include "ui/common/CommonResource.h"
 
 namespace mw {
@@ -97,10 +98,6 @@ render::SpriteRef ShapeSprite(int32_t kind) {
         if (kind >= 0 && static_cast<size_t>(kind) < bank->arrSpriteSpecial.size() && bank->arrSpriteSpecial[static_cast<size_t>(kind)])
             return bank->arrSpriteSpecial[static_cast<size_t>(kind)];
     return blockart::GetSpecialShapeSprite(kind);
-}
-
-void PlaySfx(E_SFX id) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->sfx()->Play(id);
 }
 
 // White, at the local origin, unturned; untouched when it already is (every regrouping resets).
@@ -216,6 +213,7 @@ void Block::Initialize() {
 void Block::Hide() {
     BoardItem::Hide();
     ClearChild();
+    ReleaseEndingChildren();
     isMoving = false;
     _nBlockType = -1;
     isCreatingSpecial = false;
@@ -485,7 +483,7 @@ bool Block::Explode() {
     const float sink = static_cast<float>(random::Range(10, GameConfig::blockSizeDouble));
     _tweenerSink = tween::LocalMoveY(t, t->localPosition().y - sink, kExplodeHide);
     _tweenerSink.SetEase(tween::Ease::InQuart);
-    _routineExplode = StartRoutine(OnExplodeRoutine());
+    StartRoutine(OnExplodeRoutine());
     return true;
 }
 
@@ -500,16 +498,39 @@ bool Block::Resolve() {
     if (!top->Resolve()) return false;
     _listBlockChild.pop_back();
     if (top->isSkillEndTurn()) SkillChildObserver::Instance()->Detach(top);
-    if (_nBlockType != -1) {
-        top->AddResolveCallback(nullptr);
-        return false;
-    }
-    SetEmpty();
+    // The piece plays its end on this block; its end counts only while the block still holds it (a
+    // hidden block, and every block at a level start, gives it back first).
+    _listEndingChild.emplace_back(top);
+    const bool bEmptied = _nBlockType == -1;
+    if (bEmptied) SetEmpty();
     Ref<Block> self(this);
-    top->AddResolveCallback([self] {
-        if (self) self->Hide();
+    top->AddResolveCallback([self, top, bEmptied] {
+        if (self && self->TakeEndingChild(top) && bEmptied) self->Hide();
     });
+    return bEmptied;
+}
+
+bool Block::TakeEndingChild(ChildBase* piece) {
+    auto it = std::find_if(_listEndingChild.begin(), _listEndingChild.end(),
+                           [piece](const Ref<ChildBase>& r) { return r.get() == piece; });
+    if (it == _listEndingChild.end()) return false;
+    _listEndingChild.erase(it);
     return true;
+}
+
+void Block::ReleaseEndingChildren() {
+    if (_listEndingChild.empty()) return;
+    const std::vector<Ref<ChildBase>> ending = std::move(_listEndingChild);
+    _listEndingChild.clear();
+    BlockChildObjectPool* pool = BlockChildObjectPool::TryGet();
+    for (const Ref<ChildBase>& r : ending) {
+        ChildBase* p = r.get();
+        if (!p) continue;
+        p->AddResolveCallback(nullptr);
+        if (pool) pool->Release(p);
+        else p->isUse = false;
+        p->Hide();
+    }
 }
 
 bool Block::ExplodeImmediately() {
@@ -687,19 +708,6 @@ Block* Block::CreateBlock(int32_t nBlockType_, float nScale_, Block* block_, Tra
     block->HideAllSpecial();
     block->Show();
     return block;
-}
-
-void Block::ShowForAnimation() {
-    Show();
-    SetActive(goNormal, true);
-}
-
-void Block::ExplodeForMiniGame() {
-    PlaySfx(E_SFX::zib_sfx_block_pop);
-    Ref<Block> self(this);
-    AnimationPlayer::PlayAnimator(aniExplode, "minigame_touch", [self] {
-        if (self) self->Hide();
-    });
 }
 
 void Block::Disappear() {

@@ -90,8 +90,6 @@ public:
     void SetChild(E_MapData eMapData_);
     void SetBlockType(E_MapData eMapData_);
     void SetBlockType(int32_t nBlockType_);
-    // The colour only, without art (mini-games).
-    void SetBlockNumber(int32_t nBlockType_) { _nBlockType = nBlockType_; }
     void SetBlockTypeSprite();
     void SetSpecial(E_Special eSpecial_);
     void SetSpecial(int32_t nGroupIndex_, E_Special eSpecial_);
@@ -144,8 +142,6 @@ public:
     // ---- display copies ----
     static Block* CreateBlock(int32_t nBlockType_, float nScale_, Block* block_, Transform* trans_,
                               const Vector3& vecPosition_, E_MapData eMapData_, int32_t nLayer_);
-    void ShowForAnimation();
-    void ExplodeForMiniGame();
     void Disappear();
     void Appear();
 
@@ -164,6 +160,9 @@ public:
     const Vector3& originalPosition() const { return _vecOriginalPosition; }
     bool isSpecialState() const { return IsSpecialState(_eSpecial); }
     static bool IsSpecialState(E_Special eSpecial_) { return static_cast<int32_t>(eSpecial_) > 3; }
+    static bool IsLineKind(E_Special eSpecial_) {
+        return eSpecial_ == E_Special::LINE_WIDTH || eSpecial_ == E_Special::LINE_HEIGHT;
+    }
     bool isSpecialShape() const {
         const int32_t k = static_cast<int32_t>(_eSpecial);
         return k >= 0 && k <= 3;
@@ -192,6 +191,9 @@ private:
     void AddPiece(E_MapData eMapData_);
     bool SetMovePath(int32_t nRow_, int32_t nColumn_, int32_t nHops);
     void OnCompleteFall();
+    // Pieces taken off by a hit that have not ended yet: true when the piece was one (and is no more).
+    bool TakeEndingChild(ChildBase* piece);
+    void ReleaseEndingChildren();
     Routine OnExplodeRoutine();
     void SetActive(GameObject* go, bool on) {
         if (go && go->activeSelf() != on) go->SetActive(on);
@@ -206,7 +208,6 @@ private:
     tween::TweenHandle _tweenerFall;
     tween::TweenHandle _tweenerSink;
     tween::TweenHandle _tweenerShuffle;
-    RoutineHandle _routineExplode;
     uint32_t _nNoneMatchPlay = 0;  // tells the end of the latest refusal shake from older ones
     float _fFallDuration = 0.0f;
     bool _bPlayingNoneMatch = false;
@@ -217,6 +218,7 @@ private:
     int32_t _nGroupIndex = -1;
     bool _bReserveExplode = false;
     std::vector<ChildBase*> _listBlockChild;
+    std::vector<Ref<ChildBase>> _listEndingChild;
     E_MapData _eMapDataNormal = E_MapData::NONE;
     E_MapData _eMapDataSpecial = E_MapData::NONE;
     Vector3 _vecOriginalPosition{};

@@ -68,6 +68,39 @@ Block* Board::CreateAndGetBlock() {
     return _listBlockPool[static_cast<size_t>(_nBlockPoolIndex++)];
 }
 
+RoutineHandle Board::StartBoardRoutine(Routine routine) {
+    std::erase_if(_listLevelRoutine, [](const RoutineHandle& h) { return !h.running(); });
+    RoutineHandle handle = StartRoutine(std::move(routine));
+    if (handle.running()) _listLevelRoutine.push_back(handle);
+    return handle;
+}
+
+void Board::StopLevelRoutines() {
+    ++_nLevelGeneration;
+    const std::vector<RoutineHandle> running = std::move(_listLevelRoutine);
+    _listLevelRoutine.clear();
+    for (const RoutineHandle& handle : running) StopRoutine(handle);
+    _routineHint.reset();
+    _routineCheckState.reset();
+    _routineReleaseCheck.reset();
+    // What the stopped effects showed and would have ended themselves.
+    const std::vector<int32_t> colors = std::move(_listColorEffect);
+    _listColorEffect.clear();
+    for (int32_t effect : colors) _services.special->EndColor(effect);
+    if (_nShakeCount > 0) {
+        _nShakeCount = 0;
+        _services.special->StopShake();
+    }
+    _nColorXColorWaveCount = 0;
+    _nExplodeLineXLineCount = 0;
+    _nExplodeRangeXLineCount = 0;
+    _nExplodeColorCombineCurrentCount = 0;
+    _nExplodeColorCombineTotalCount = 0;
+    _listSameBlocks.clear();
+    _listBlockWithBomb.clear();
+    _bShowShuffle = false;
+}
+
 void Board::ResetBlock() {
     for (BlockColumn& column : _listBlock) column.fill(nullptr);
     for (Block* block : _listBlockPool) {
@@ -143,6 +176,8 @@ bool Board::StartLevel(bool bRebuild) {
         log::Error("Board: StartLevel without an accepted level map");
         return false;
     }
+    // The last level's sweeps, combinations, shuffle and state checks end here, before the deal.
+    StopLevelRoutines();
     bool bFresh = !bRebuild;
     for (int32_t attempt = 1;; ++attempt) {
         LayOutLevel(bFresh);

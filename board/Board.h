@@ -19,7 +19,6 @@
 #include "board/Tile.h"
 #include "board/map/MapLevelData.h"
 #include "board/special/SpecialEffects.h"
-#include "shell/sound/E_SFX.h"
 #include "shell/SingletonForSceneObject.h"
 
 namespace mw {
@@ -101,8 +100,6 @@ public:
     int32_t sizeRow() const { return _nSizeRow; }
     int32_t sizeColumn() const { return _nSizeColumn; }
     GamePlayState& gamePlayState() { return _gamePlayState; }
-    int32_t eBGM() const { return _eBGM; }
-    void SetBGM(int32_t eBGM) { _eBGM = eBGM; }
     // A cell's position in the board's parent space.
     Vector3 GetBoardPosition(int32_t x, int32_t y) const;
     float pivotX() const { return _nPivotX; }
@@ -110,7 +107,6 @@ public:
     // The board's laid-out world position, the target of its slide-in.
     const Vector3& originalPosition() const { return _vecOriginal; }
     E_Mode eMode() const { return _eMode; }
-    int32_t currentLevel() const { return _nCurrentLevel; }
     const MapLevelData* levelData() const { return _levelData.get(); }
     bool existPartitionTile() const { return _bExistPartitionTile; }
 
@@ -235,6 +231,10 @@ public:
         return it == _hiddenObjects.end() ? nullptr : &it->second;
     }
 
+    // Counts level starts. Callbacks kept outside the board (the copies' landings, the no-match
+    // message) note it and do nothing once another level has started.
+    uint32_t levelGeneration() const { return _nLevelGeneration; }
+
     // Blocks handed out by the pool in this level, and the pool's size.
     int32_t blockPoolIndex() const { return _nBlockPoolIndex; }
     size_t blockPoolCount() const { return _listBlockPool.size(); }
@@ -242,6 +242,13 @@ public:
 private:
     bool IsValidLevelData(const MapLevelData& map) const;
     void ResetBlock();
+    // Every routine the board runs goes through here, so a level start can stop them all.
+    RoutineHandle StartBoardRoutine(Routine routine);
+    // Stops the last level's routines and ends what they had started (colour effects, the shake),
+    // so nothing of it acts on the next deal.
+    void StopLevelRoutines();
+    int32_t ShowColorEffect(const Vector3& position, int32_t nColor);
+    void EndColorEffect(int32_t nEffect);
     void LayOutLevel(bool bFresh);
     void SetBoardData();
     void RegisterHiddenTiles();
@@ -258,7 +265,6 @@ private:
     void SetTouchEnabledValue(bool bOn);
     void SetButtonEnabledValue(bool bOn);
 
-    static void PlaySpecialSfx(E_SFX id);
     Routine ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Block::E_Special kind,
                                       DelegateSpecialEffect onComplete, E_SpecialEffect token);
     Routine ExplodeSpecialRangeRoutine(Block* block);
@@ -300,7 +306,6 @@ private:
     std::vector<E_SpecialEffect> _listNowSpecialEffect;
     std::vector<Block*> _listNowMovingBlock;
     std::vector<Block*> _listReserveExplodeBlock;
-    std::vector<Block*> _listBlockBonus;
     std::vector<Block*> _listBlockDrop;
     std::vector<Block*> _listBlockWithBomb;
     int32_t _nGourpIndex = 0;
@@ -313,11 +318,13 @@ private:
     E_Mode _eMode = E_Mode::NONE;
     Vector3 _vecOriginal{};
     GamePlayState _gamePlayState;
-    int32_t _eBGM = -1;
     float _nHintDelay = -1.0f;
     RoutineHandle _routineHint;
     RoutineHandle _routineCheckState;
     RoutineHandle _routineReleaseCheck;
+    std::vector<RoutineHandle> _listLevelRoutine;
+    uint32_t _nLevelGeneration = 0;
+    std::vector<int32_t> _listColorEffect;  // colour effects shown and not yet ended
     std::vector<int32_t> _listHintCandidate;
     bool _bHintTimerStarted = false;
     bool _bExistPartitionTile = false;

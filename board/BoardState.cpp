@@ -55,7 +55,7 @@ void Board::SetButtonEnabledValue(bool bOn) {
 void Board::StartHintTimer() {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
     _bHintTimerStarted = true;
-    _routineHint = StartRoutine(CheckHintRoutine());
+    _routineHint = StartBoardRoutine(CheckHintRoutine());
 }
 
 void Board::ManageTouchSpecialEffect(E_SpecialEffect token, bool bOn) {
@@ -94,7 +94,7 @@ void Board::OnSkillChilds() {
     // first pass's skills may still be running.
     if (_routineCheckState.running()) return;
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-    _routineCheckState = StartRoutine(CheckCurrentStateRoutine());
+    _routineCheckState = StartBoardRoutine(CheckCurrentStateRoutine());
 }
 
 Routine Board::CheckCurrentStateRoutine() {

@@ -140,11 +140,11 @@ bool Board::OnTouchBlock(Block* block) {
             _services.effects->ShowCreateSpecial(block->blockType(), block->eMapData(), member->GetPosition(), at);
             ExplodeImmediatelyBlock(member, true);
         }
-        StartRoutine(BlockGatherRoutine(Ref<Block>(block)));
+        StartBoardRoutine(BlockGatherRoutine(Ref<Block>(block)));
     } else {
         members->assign(group->begin(), group->end());
         for (Block* member : *members) ExplodeBlock(member, true);
-        StartRoutine(BlockExplodeRoutine());
+        StartBoardRoutine(BlockExplodeRoutine());
     }
     members->clear();
     pool.Release(std::move(members));
@@ -272,7 +272,7 @@ void Board::ManageBlockExplode(Block* block, bool bOn) {
         // to run the rest check, it runs once the hit that released the block is over.
         if (_listReserveExplodeBlock.empty() && _listNowSpecialEffect.empty() && _listNowMovingBlock.empty() &&
             !_routineReleaseCheck.running() && gameObject() && gameObject()->activeInHierarchy()) {
-            _routineReleaseCheck = StartRoutine(CheckAfterReleaseRoutine());
+            _routineReleaseCheck = StartBoardRoutine(CheckAfterReleaseRoutine());
         }
     }
 }

@@ -72,7 +72,7 @@ Routine Board::CheckHintRoutine() {
 void Board::ExecuteShuffle() {
     if (_bShowShuffle) return;
     _bShowShuffle = true;
-    StartRoutine(ExecuteShuffleRoutine());
+    StartBoardRoutine(ExecuteShuffleRoutine());
 }
 
 Routine Board::ExecuteShuffleRoutine() {
@@ -193,9 +193,9 @@ void Board::NoMatchGame() {
         OnNoMatchGame();
         return;
     }
-    Ref<Board> self(this);
-    box->SetType(text, [self] {
-        if (self) self->OnNoMatchGame();
+    // A level started again meanwhile is not the one that ran out of moves.
+    box->SetType(text, [self = Ref<Board>(this), generation = _nLevelGeneration] {
+        if (self && self->levelGeneration() == generation) self->OnNoMatchGame();
     });
 }
 

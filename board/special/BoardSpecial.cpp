@@ -1,13 +1,14 @@
 // A single special firing: the line sweep, the range square and the colour scan, and the hit a special
 // deals to a block. Each running effect holds a token, so input stays off and the board busy until its
 // own refill.
+#include <algorithm>
 #include <cmath>
 
 #include "board/Board.h"
+#include "board/BoardSfx.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 #include "shell/WaitCache.h"
-#include "shell/sound/SoundManager.h"
 
 namespace mw {
 
@@ -19,15 +20,7 @@ constexpr float kRangeWait = 0.15f;
 constexpr float kRangeEndWait = 0.25f;
 constexpr float kColorWait = 0.16f;
 
-bool IsLineKind(Block::E_Special kind) {
-    return kind == Block::E_Special::LINE_WIDTH || kind == Block::E_Special::LINE_HEIGHT;
-}
-
 }  // namespace
-
-void Board::PlaySpecialSfx(E_SFX id) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->sfx()->Play(id);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Firing and the special hit
@@ -45,11 +38,11 @@ void Board::ExplodeSpecial(Block* block, bool bImmediately) {
             break;
         case Block::E_Special::RANGE:
             ManageTouchSpecialEffect(E_SpecialEffect::RANGE, true);
-            StartRoutine(ExplodeSpecialRangeRoutine(block));
+            StartBoardRoutine(ExplodeSpecialRangeRoutine(block));
             break;
         case Block::E_Special::COLOR:
             ManageTouchSpecialEffect(E_SpecialEffect::COLOR, true);
-            StartRoutine(ExplodeSpecialColorRoutine(block));
+            StartBoardRoutine(ExplodeSpecialColorRoutine(block));
             break;
         default:
             break;
@@ -76,7 +69,7 @@ void Board::OnExplodeSpecial(E_SpecialEffect token) {
 // Line
 
 void Board::ExplodeSpecialLine(Block* block, Block::E_Special kind, bool bCallback) {
-    if (!block || !IsLineKind(kind)) return;
+    if (!block || !Block::IsLineKind(kind)) return;
     DelegateSpecialEffect onComplete;
     if (bCallback) {
         onComplete = [this](E_SpecialEffect token) { OnExplodeSpecial(token); };
@@ -85,7 +78,7 @@ void Board::ExplodeSpecialLine(Block* block, Block::E_Special kind, bool bCallba
     const int32_t x = block->row;
     const int32_t y = block->column;
     CheckExplodeSpecialLine(x, y, kind);
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, kind, std::move(onComplete), E_SpecialEffect::LINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, kind, std::move(onComplete), E_SpecialEffect::LINE));
 }
 
 void Board::CheckExplodeSpecialLine(int32_t x, int32_t y, Block::E_Special kind) {
@@ -104,12 +97,12 @@ Routine Board::ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Bl
                                          DelegateSpecialEffect onComplete, E_SpecialEffect token) {
     if (nNext == 1) {
         if (!IsInBoard(x, y)) {
-            if (onComplete && IsLineKind(kind)) onComplete(token);
+            if (onComplete && Block::IsLineKind(kind)) onComplete(token);
             co_return;
         }
         ExplodeImmediatelyBlock(x, y);
         _services.special->ShowSpecialLine(GetBoardPosition(x, y), kind, _nSizeColumn - y);
-        PlaySpecialSfx(E_SFX::zib_sfx_special_block_knife_pop);
+        PlaySfx(E_SFX::zib_sfx_special_block_knife_pop);
         co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_LINE_EXPLODE_INIT);
     }
     int32_t lowX = x, lowY = y, highX = x, highY = y;
@@ -135,7 +128,7 @@ Routine Board::ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Bl
         co_return;
     }
     co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_LINE_EXPLODE_DIFF);
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, nNext + 1, kind, std::move(onComplete), token));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, nNext + 1, kind, std::move(onComplete), token));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -158,7 +151,7 @@ void Board::CheckExplodeSpecialRange(int32_t x, int32_t y, int32_t size, std::ve
 Routine Board::ExplodeSpecialRangeRoutine(Block* block) {
     _services.special->ShowSpecialRange(block->GetPosition());
     co_await WaitCache::WaitForSeconds(kRangeWait);
-    PlaySpecialSfx(E_SFX::zib_sfx_special_block_pot_pop);
+    PlaySfx(E_SFX::zib_sfx_special_block_pot_pop);
     CheckExplodeSpecialRange(block->row, block->column, 3, _listBlockWithBomb);
     ExplodeImmediatelyBlock(block, false);
     // Hits may fire other specials; their collections come in later steps, but the walk keeps its own
@@ -191,7 +184,7 @@ void Board::CheckExplodeSpecialColor(int32_t x, int32_t y, int32_t nColor, std::
 }
 
 Routine Board::ExplodeSpecialColorRoutine(Block* block) {
-    const int32_t effect = _services.special->ShowSpecialColor(block->GetPosition(), block->blockType());
+    const int32_t effect = ShowColorEffect(block->GetPosition(), block->blockType());
     co_await WaitCache::WaitForSeconds(kColorWait);
     const E_MapData code = block->eMapDataNormal();
     const Vector3 at = block->GetPosition();
@@ -201,16 +194,28 @@ Routine Board::ExplodeSpecialColorRoutine(Block* block) {
     CheckExplodeSpecialColor(block->row, block->column, block->blockType(), &targets, claim);
     ExplodeImmediatelyBlock(block, false);
     for (size_t i = 0; i < targets.size(); ++i) {
-        PlaySpecialSfx(E_SFX::zib_sfx_special_block_blender_fly);
+        PlaySfx(E_SFX::zib_sfx_special_block_blender_fly);
         _services.special->ShowBlockSpecialColor(block->blockType(), code, targets[i], at,
                                                  -0.1f * static_cast<float>(i));
         ExplodeBlock(targets[i], true);
         co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_COLOR_DIFF);
     }
     co_await WaitCache::WaitForSeconds(GameConfig::BLOCK_GATHER_AT_COLOR);
-    _services.special->EndColor(effect);
+    EndColorEffect(effect);
     StopShakeScreenAtColor();
     OnExplodeSpecial(E_SpecialEffect::COLOR);
+}
+
+int32_t Board::ShowColorEffect(const Vector3& position, int32_t nColor) {
+    const int32_t effect = _services.special->ShowSpecialColor(position, nColor);
+    _listColorEffect.push_back(effect);
+    return effect;
+}
+
+void Board::EndColorEffect(int32_t nEffect) {
+    auto it = std::find(_listColorEffect.begin(), _listColorEffect.end(), nEffect);
+    if (it != _listColorEffect.end()) _listColorEffect.erase(it);
+    _services.special->EndColor(nEffect);
 }
 
 // Colour effects may overlap (a chain can fire two): the shake starts with the first and stops with

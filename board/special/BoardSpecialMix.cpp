@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardSfx.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 #include "shell/WaitCache.h"
@@ -20,10 +21,6 @@ constexpr float kColorXColorEnd = 1.0f;
 constexpr float kColorXColorStep = 0.08f;
 constexpr float kColorCombineNoTarget = 0.4f;
 
-bool IsLineKind(Block::E_Special kind) {
-    return kind == Block::E_Special::LINE_WIDTH || kind == Block::E_Special::LINE_HEIGHT;
-}
-
 }  // namespace
 
 int32_t Board::SortBySpecial(const Block* a, const Block* b) {
@@ -34,7 +31,7 @@ int32_t Board::SortBySpecial(const Block* a, const Block* b) {
 }
 
 void Board::ExplodeSpecialMix(Block* tapped, std::vector<Block*> group) {
-    StartRoutine(ExplodeSpecialMixRoutine(tapped, std::move(group)));
+    StartBoardRoutine(ExplodeSpecialMixRoutine(tapped, std::move(group)));
 }
 
 Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group) {
@@ -58,9 +55,9 @@ Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group
     ManageTouchSpecialEffect(E_SpecialEffect::PREVENT, true);
 
     E_SpecialEffect mix = E_SpecialEffect::NONE;
-    if (IsLineKind(first)) {
+    if (Block::IsLineKind(first)) {
         mix = E_SpecialEffect::LINExLINE;
-        PlaySpecialSfx(E_SFX::zib_sfx_special_block_bigknife_pop);
+        PlaySfx(E_SFX::zib_sfx_special_block_bigknife_pop);
     } else if (first == Block::E_Special::RANGE) {
         mix = second == Block::E_Special::RANGE ? E_SpecialEffect::RANGExRANGE : E_SpecialEffect::RANGExLINE;
     } else if (first == Block::E_Special::COLOR) {
@@ -73,19 +70,19 @@ Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group
 
     switch (mix) {
         case E_SpecialEffect::COLORxCOLOR:
-            StartRoutine(ExplodeSpecialMixColorXColorRoutine(tapped));
+            StartBoardRoutine(ExplodeSpecialMixColorXColorRoutine(tapped));
             break;
         case E_SpecialEffect::COLORxRANGE:
-            StartRoutine(ExplodeSpecialMixColorXRangeRoutine(tapped, nColor));
+            StartBoardRoutine(ExplodeSpecialMixColorXRangeRoutine(tapped, nColor));
             break;
         case E_SpecialEffect::COLORxLINE:
-            StartRoutine(ExplodeSpecialMixColorXLineRoutine(tapped, nColor));
+            StartBoardRoutine(ExplodeSpecialMixColorXLineRoutine(tapped, nColor));
             break;
         case E_SpecialEffect::RANGExRANGE:
-            StartRoutine(ExplodeSpecialMixRangeXRangeRoutine(tapped, 5));
+            StartBoardRoutine(ExplodeSpecialMixRangeXRangeRoutine(tapped, 5));
             break;
         case E_SpecialEffect::RANGExLINE:
-            StartRoutine(ExplodeSpecialMixRangeXLineRoutine(tapped, second));
+            StartBoardRoutine(ExplodeSpecialMixRangeXLineRoutine(tapped, second));
             break;
         case E_SpecialEffect::LINExLINE:
             ExplodeSpecialMixLineXLine(tapped);
@@ -112,8 +109,8 @@ void Board::ExplodeSpecialMixLineXLine(Block* tapped) {
     // the refill would leave the cells it empties unfilled.
     _nExplodeLineXLineCount = 0;
     DelegateSpecialEffect onComplete = [this](E_SpecialEffect token) { OnExplodeSpecialMixLineXLine(token); };
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_WIDTH, onComplete, E_SpecialEffect::LINExLINE));
-    StartRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_HEIGHT, onComplete, E_SpecialEffect::LINExLINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_WIDTH, onComplete, E_SpecialEffect::LINExLINE));
+    StartBoardRoutine(ExplodeSpecialLineRoutine(x, y, 1, Block::E_Special::LINE_HEIGHT, onComplete, E_SpecialEffect::LINExLINE));
 }
 
 void Board::OnExplodeSpecialMixLineXLine(E_SpecialEffect token) {
@@ -131,16 +128,16 @@ Routine Board::ExplodeSpecialMixRangeXLineRoutine(Block* tapped, Block::E_Specia
     for (int32_t dx = -1; dx <= 1; ++dx) CheckExplodeSpecialLine(x + dx, y, Block::E_Special::LINE_HEIGHT);
     for (int32_t dy = -1; dy <= 1; ++dy) CheckExplodeSpecialLine(x, y + dy, Block::E_Special::LINE_WIDTH);
     _services.special->ShowSpecialRangexLine(tapped->GetPosition(), second == Block::E_Special::LINE_WIDTH);
-    PlaySpecialSfx(E_SFX::zib_sfx_special_block_pot_knife_pop);
+    PlaySfx(E_SFX::zib_sfx_special_block_pot_knife_pop);
 
     co_await WaitCache::WaitForSeconds(kRangeXLineWait);
 
     DelegateSpecialEffect onComplete = [this](E_SpecialEffect token) { OnExplodeSpecialMixRangeXLine(token); };
     for (int32_t dx = -1; dx <= 1; ++dx)
-        StartRoutine(ExplodeSpecialLineRoutine(x + dx, y, 1, Block::E_Special::LINE_HEIGHT, onComplete,
+        StartBoardRoutine(ExplodeSpecialLineRoutine(x + dx, y, 1, Block::E_Special::LINE_HEIGHT, onComplete,
                                                E_SpecialEffect::RANGExLINE));
     for (int32_t dy = -1; dy <= 1; ++dy)
-        StartRoutine(ExplodeSpecialLineRoutine(x, y + dy, 1, Block::E_Special::LINE_WIDTH, onComplete,
+        StartBoardRoutine(ExplodeSpecialLineRoutine(x, y + dy, 1, Block::E_Special::LINE_WIDTH, onComplete,
                                                E_SpecialEffect::RANGExLINE));
 }
 
@@ -158,7 +155,7 @@ Routine Board::ExplodeSpecialMixRangeXRangeRoutine(Block* tapped, int32_t nSize)
     const int32_t x = tapped->row;
     const int32_t y = tapped->column;
     co_await WaitCache::WaitForSeconds(kRangeXRangeSound);
-    PlaySpecialSfx(E_SFX::zib_sfx_special_block_bigpot_pop);
+    PlaySfx(E_SFX::zib_sfx_special_block_bigpot_pop);
     co_await WaitCache::WaitForSeconds(kRangeXRangeCollect);
     CheckExplodeSpecialRange(x, y, 5, _listBlockWithBomb);
     const std::vector<Block*> hits = _listBlockWithBomb;
@@ -180,11 +177,11 @@ Routine Board::ExplodeSpecialMixColorXColorRoutine(Block* tapped) {
     const int32_t y = tapped->column;
     ResetColorXColorTileData();
     ManageTouchSpecialEffect(E_SpecialEffect::COLORxCOLOR, true);
-    PlaySpecialSfx(E_SFX::zib_sfx_special_block_bigblender_pop);
+    PlaySfx(E_SFX::zib_sfx_special_block_bigblender_pop);
     _services.special->ShowBlockSpecialColorXColor(tapped->GetPosition());
     co_await WaitCache::WaitForSeconds(kColorXColorWave);
     _nColorXColorWaveCount = 0;
-    StartRoutine(CheckBlockColorXColorRoutine(x, y));
+    StartBoardRoutine(CheckBlockColorXColorRoutine(x, y));
     co_await WaitCache::WaitForSeconds(kColorXColorEnd);
     // On a large board tapped near a corner the wave outlasts that second; refilling before it has
     // covered the board would drop blocks into its path and leave the cells it empties later unfilled.
@@ -203,7 +200,7 @@ Routine Board::CheckBlockColorXColorRoutine(int32_t x, int32_t y) {
     static constexpr int32_t kDx[4] = {1, -1, 0, 0};
     static constexpr int32_t kDy[4] = {0, 0, 1, -1};
     for (int32_t i = 0; i < 4; ++i)
-        if (IsInBoard(x + kDx[i], y + kDy[i])) StartRoutine(CheckBlockColorXColorRoutine(x + kDx[i], y + kDy[i]));
+        if (IsInBoard(x + kDx[i], y + kDy[i])) StartBoardRoutine(CheckBlockColorXColorRoutine(x + kDx[i], y + kDy[i]));
     --_nColorXColorWaveCount;
 }
 
@@ -231,14 +228,16 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
     const Vector3 at = tapped->GetPosition();
     ManageTouchSpecialEffect(token, true);
     ResetColorCombine(tapped);
-    const int32_t effect = _services.special->ShowSpecialColor(at, nColor);
+    const int32_t effect = ShowColorEffect(at, nColor);
 
     bool bShake = false;
     int32_t nTarget = 0;
-    // Kept by the effects layer until the copy lands, which may be after the level's board is gone.
-    IBoardSpecialEffects::DelegateCompleteMove onLanded = [self = Ref<Board>(this)](Block* target,
-                                                                                      Block::E_Special kind) {
-        if (Board* board = self.get()) board->OnCompleteMoveAtColorx(target, kind);
+    // Kept by the effects layer until the copy lands, which may be after the board is gone or after
+    // a restart has dealt its target out again.
+    IBoardSpecialEffects::DelegateCompleteMove onLanded = [self = Ref<Board>(this), generation = _nLevelGeneration](
+                                                              Block* target, Block::E_Special kind) {
+        Board* board = self.get();
+        if (board && board->levelGeneration() == generation) board->OnCompleteMoveAtColorx(target, kind);
     };
     for (int32_t j = _nSizeColumn - 1; j >= 0; --j) {
         for (int32_t i = 0; i < _nSizeRow; ++i) {
@@ -249,7 +248,7 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
                 kind = nTarget % 2 == 0 ? Block::E_Special::LINE_WIDTH : Block::E_Special::LINE_HEIGHT;
             if (!b->IsExistChild()) _listSameBlocks.push_back(b);
             ++_nExplodeColorCombineTotalCount;
-            PlaySpecialSfx(E_SFX::zib_sfx_special_block_blender_fly);
+            PlaySfx(E_SFX::zib_sfx_special_block_blender_fly);
             _services.special->ShowBlockSpecialColorCombine(nColor, kind, Vector2{at.x, at.y}, b->GetPosition(),
                                                             onLanded, b, -1.0f - static_cast<float>(nTarget));
             ++nTarget;
@@ -262,7 +261,7 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
     }
 
     co_await CheckColorCombineRoutine();
-    _services.special->EndColor(effect);
+    EndColorEffect(effect);
     if (bShake) StopShakeScreenAtColor();
     co_await ExplodeSpecialMixColorXRoutine(_listSameBlocks);
     OnExplodeSpecial(token);

@@ -221,6 +221,29 @@ TEST_F(HintShuffleTest, NoMatchShowsTheMessageThenTheFailedLevelWithoutChangingT
     }
 }
 
+// The message outlives its level when the level is started again under it: its button then fails
+// nothing, and the new level's own no-match end still does.
+TEST_F(HintShuffleTest, TheNoMatchMessageOfALevelStartedAgainFailsNothing) {
+    ASSERT_TRUE(Load(MapBuilder(4, 1).Foods({"ABCD"})));
+    Start();
+    outcome.calls.clear();
+    board->ExecuteShuffle();
+    PopupCommon* old = Box();
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(board->Restart());
+    old->OnOneButton();
+    EXPECT_TRUE(outcome.calls.empty());
+    harness.Step(2);
+
+    CloseBanner();
+    board->ExecuteShuffle();
+    PopupCommon* box = Box();
+    ASSERT_NE(box, nullptr);
+    box->OnOneButton();
+    const std::vector<std::string> expected = {"FailedState", "StopSoundFailed", "OnFailedLevel"};
+    EXPECT_EQ(outcome.calls, expected);
+}
+
 TEST_F(HintShuffleTest, RandomNormalBlockFallsBackToLayeredBlocksThenToNothing) {
     ASSERT_TRUE(Load(MapBuilder(2, 1).Foods({"AB"}).BlockCode(1, 1, 0, 8001)));
     Start();
