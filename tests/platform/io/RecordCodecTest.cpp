@@ -229,6 +229,7 @@ TEST(RecordCodecTest, ForgedFilesWithAValidChecksumAreRefusedByTheirStructure) {
         {"length one short, junk before the value", {.length = std::uint32_t(good.size()), .payload = junkThenGood}},
         {"length one short, junk after the value", {.length = std::uint32_t(good.size()), .payload = goodThenJunk}},
         {"length one long", {.length = std::uint32_t(good.size() + 1), .payload = good}},
+        {"a byte after the value", {.payload = goodThenJunk}},
         {"length past the file", {.length = 0xFFFFFFF0u, .payload = good}},
         {"int field tagged float", {.payload = TimerPayload(record_detail::kFloat32)}},
         {"float field tagged int", {.payload = TimerPayload(record_detail::kInt32, record_detail::kInt32)}},
