@@ -118,7 +118,8 @@ struct WaitAwaiter {
 
 struct NestedAwaiter {
     RoutineFrame child;
-    bool await_ready() const noexcept { return !child; }
+    bool stopped = false;  // the routine was stopped in this step: suspend even for nothing to run
+    bool await_ready() const noexcept { return !child && !stopped; }
     std::coroutine_handle<> await_suspend(RoutineFrame parent) noexcept;
     void await_resume();
 };
@@ -197,6 +198,10 @@ struct RoutinePromise {
     void return_void() const noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
+    // Stopped during this step (by handle, or its host stopped, deactivated or destroyed): every await
+    // suspends, a met one too, and the engine frees the frames; nothing past it runs.
+    bool stopped() const noexcept { return state && state->stopRequested; }
+
     WaitAwaiter await_transform(WaitForNextFrame) const {
         return {SpecOf(WaitKind::NextFrame), false};
     }
@@ -214,13 +219,13 @@ struct RoutinePromise {
         return {SpecOf(WaitKind::EndOfFrame), false};
     }
     WaitAwaiter await_transform(WaitUntil w) const {
-        bool met = EvaluateNow(w.predicate, true);
+        bool met = !stopped() && EvaluateNow(w.predicate, true);
         WaitSpec s = SpecOf(WaitKind::Until);
         s.predicate = std::move(w.predicate);
         return {std::move(s), met};
     }
     WaitAwaiter await_transform(WaitWhile w) const {
-        bool met = EvaluateNow(w.predicate, false);
+        bool met = !stopped() && EvaluateNow(w.predicate, false);
         WaitSpec s = SpecOf(WaitKind::While);
         s.predicate = std::move(w.predicate);
         return {std::move(s), met};
@@ -228,10 +233,10 @@ struct RoutinePromise {
     WaitAwaiter await_transform(const RoutineHandle& h) const {
         WaitSpec s = SpecOf(WaitKind::Routine);
         s.other = h.state_;
-        return {std::move(s), !h.running()};
+        return {std::move(s), !h.running() && !stopped()};
     }
     WaitAwaiter await_transform(std::shared_ptr<const AsyncOperation> op) const {
-        bool done = !op || op->isDone;
+        bool done = (!op || op->isDone) && !stopped();
         WaitSpec s = SpecOf(WaitKind::Operation);
         s.operation = std::move(op);
         return {std::move(s), done};
@@ -239,8 +244,8 @@ struct RoutinePromise {
     WaitAwaiter await_transform(std::shared_ptr<AsyncOperation> op) const {
         return await_transform(std::shared_ptr<const AsyncOperation>(std::move(op)));
     }
-    NestedAwaiter await_transform(Routine&& child) const noexcept { return {child.Release()}; }
-    NestedAwaiter await_transform(Routine& child) const noexcept { return {child.Release()}; }
+    NestedAwaiter await_transform(Routine&& child) const noexcept { return {child.Release(), stopped()}; }
+    NestedAwaiter await_transform(Routine& child) const noexcept { return {child.Release(), stopped()}; }
 };
 
 inline void WaitAwaiter::await_suspend(RoutineFrame h) {
@@ -249,6 +254,7 @@ inline void WaitAwaiter::await_suspend(RoutineFrame h) {
 
 inline std::coroutine_handle<> NestedAwaiter::await_suspend(RoutineFrame parent) noexcept {
     RoutineState* st = parent.promise().state;
+    if (!child) return std::noop_coroutine();  // stopped, nothing to run: back to the engine
     child.promise().state = st;
     st->stack.push_back(child);  // the stack owns the child frame from here on
     if (st->stopRequested) return std::noop_coroutine();

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/map/ContentCheck.h"
+#include "support/TestPaths.h"
 
 namespace mw {
 namespace {
@@ -22,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// ctest hands both folders in.
-fs::path EnvDir(const char* name) {
-    const char* dir = std::getenv(name);
-    return dir ? fs::path(dir) : fs::path();
-}
-fs::path SourceDir() { return EnvDir("MW_SOURCE_DIR"); }
+fs::path SourceDir() { return mw::test::TestSourceDir(); }
 
 json ReadJsonFile(const fs::path& p) {
     std::ifstream in(p);
@@ -45,7 +41,6 @@ std::string Describe(const ContentCheckReport& report) {
 class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(SourceDir().empty()) << "MW_SOURCE_DIR is not set (run the tests through ctest)";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         copy = fs::temp_directory_path() / (std::string("mw_content_") + info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(copy);
@@ -177,9 +172,7 @@ TEST_F(ContentCheckTest, EachBreakageIsReportedWithItsFileAndPlace) {
 
 // Runs the checker program; its output and exit status.
 std::pair<int, std::string> RunChecker(const fs::path& dir) {
-    // The build folder: from ctest, or the one this test program was built in (<build>/tests/).
-    fs::path build = EnvDir("MW_BINARY_DIR");
-    if (build.empty()) build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const fs::path build = mw::test::TestBinaryDir();
     const fs::path exe = build / "tools" / "content_check";
     const std::string command = "'" + exe.string() + "' '" + dir.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

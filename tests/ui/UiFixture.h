@@ -30,17 +30,12 @@
 #include "ui/popup/AnimatorPopup.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/template/FrameworkTemplates.h"
+#include "support/TestPaths.h"
 
 namespace mw::test {
 
-inline std::string SourceDir() {
-    const char* s = std::getenv("MW_SOURCE_DIR");
-    return s ? s : ".";
-}
-inline std::string BinaryDir() {
-    const char* s = std::getenv("MW_BINARY_DIR");
-    return s ? s : ".";
-}
+inline std::string SourceDir() { return TestSourceDir(); }
+inline std::string BinaryDir() { return TestBinaryDir(); }
 
 // The silent back end's timing, plus the name of every clip started.
 class RecordingAudio final : public audio::AudioBackend {

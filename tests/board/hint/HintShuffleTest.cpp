@@ -12,6 +12,7 @@
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/template/FrameworkTemplates.h"
+#include "support/TestPaths.h"
 
 namespace mw::test {
 namespace {
@@ -30,8 +31,7 @@ class HintShuffleTest : public SpecialTest {
 protected:
     void SetUp() override {
         SpecialTest::SetUp();
-        const char* root = std::getenv("MW_SOURCE_DIR");
-        SetDataAssetSource(PackageFolderAssetSource::ForContentFolder(std::filesystem::path(root ? root : ".") / "content"));
+        SetDataAssetSource(PackageFolderAssetSource::ForContentFolder(std::filesystem::path(TestSourceDir()) / "content"));
         TableManager::Instance()->LoadAllData(nullptr);
         text = TextSource::Install(std::make_shared<NoMatchText>());
         RegisterFrameworkTemplates();

@@ -143,6 +143,56 @@ TEST_F(SpecialMixTest, RangeAndLineAtTheCornerCountsSixCompletions) {
     EXPECT_NEAR(TokenGoneAt(Token::RANGExLINE), start + 0.35 + 0.07 * 8 + 0.25, kTol);
 }
 
+TEST_F(SpecialMixTest, RangeAndLineReservesItsThreeColumnsAndThreeRowsWhileItWaits) {
+    // Tapped off-centre on a board that is not square, so no column or row stands in for another.
+    ASSERT_TRUE(Load(Board(7, 9, {{2, 5, kRange}, {3, 5, kLineH}})));
+    Start();
+    Begin();
+    Tap(2, 5);
+    RunTo(kGather + 0.5);
+    ASSERT_TRUE(Holds(Token::RANGExLINE));
+    EXPECT_EQ(fx.Count("line"), 0) << "still waiting";
+    int reserved = 0;
+    for (int32_t x = 0; x < 7; ++x) {
+        for (int32_t y = 0; y < 9; ++y) {
+            const Block* b = At(x, y);
+            if (!b) continue;
+            const bool inCross = (x >= 1 && x <= 3) || (y >= 4 && y <= 6);
+            EXPECT_EQ(b->isReserveExplode(), inCross) << x << "," << y;
+            reserved += b->isReserveExplode() ? 1 : 0;
+        }
+    }
+    // 3 columns of 9 and 3 rows of 7 share 9 cells; the two gathered specials' cells are empty.
+    EXPECT_EQ(reserved, 3 * 9 + 3 * 7 - 9 - 2);
+    ASSERT_TRUE(RunToRest());
+    EXPECT_TRUE(AllCellsFilled()) << Grid();
+}
+
+TEST_F(SpecialMixTest, RangeAndLineRefillsAfterItsLongestSweepWhenTheSweepsDiffer) {
+    struct Case {
+        int32_t w, x, y;
+        double shortest, longest;  // sweep lengths in seconds from the sweeps' start
+    };
+    // 1 x 9: two sweeps start outside and end at once, the three rows end at 0.6, the one column last.
+    // 5 x 9: the rows end at 0.35 + 0.07 x 2 + 0.25, the columns (six cells up) at 0.35 + 0.07 x 6 + 0.25.
+    for (const Case& c : {Case{1, 0, 4, 0.60, 0.35 + 0.07 * 4 + 0.25}, Case{5, 2, 2, 0.35 + 0.07 * 2 + 0.25,
+                                                                            0.35 + 0.07 * 6 + 0.25}}) {
+        SCOPED_TRACE(c.w);
+        ASSERT_TRUE(Load(Board(c.w, 9, {{c.x, c.y, kRange}, {c.x, c.y + 1, kLineW}})));
+        Start();
+        Begin();
+        Tap(c.x, c.y);
+        const double start = kGather + 1.16;
+        RunTo(start + c.shortest + 0.05);
+        EXPECT_TRUE(Holds(Token::RANGExLINE)) << "the shorter sweeps have ended, the longest runs";
+        ASSERT_TRUE(RunToRest());
+        ASSERT_EQ(tokenGone[static_cast<int32_t>(Token::RANGExLINE)].size(), 1u);
+        EXPECT_NEAR(TokenGoneAt(Token::RANGExLINE), start + c.longest, kTol);
+        EXPECT_NEAR(EmptiedAt(c.x, 8), start + c.longest - 0.25 - 0.07, kTol) << "the longest sweep's last cell";
+        EXPECT_TRUE(AllCellsFilled()) << Grid();
+    }
+}
+
 TEST_F(SpecialMixTest, ColorAndLineMakesAlternatingLinesInScanOrderAndFiresThemAfterTheLandings) {
     // Four A targets: scan from the top line down, left to right.
     MapBuilder map = Board(7, 7, {{3, 3, kColor}, {4, 3, kLineW}});

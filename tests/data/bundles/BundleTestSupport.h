@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +22,8 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
+#include "support/TestPaths.h"
 
 namespace mw::bundletest {
 
@@ -55,13 +55,8 @@ inline std::vector<std::string> ListFiles(const fs::path& root) {
     return out;
 }
 
-// The build folder: MW_BINARY_DIR when set, else the one this test program was built in
-// (<build>/tests/test_data).
-inline fs::path BinaryDir() {
-    if (const char* b = std::getenv("MW_BINARY_DIR")) return b;
-    std::error_code ec;
-    return fs::canonical("/proc/self/exe", ec).parent_path().parent_path();
-}
+// The build folder: MW_BINARY_DIR when set, else the one this test program was built in.
+inline fs::path BinaryDir() { return test::TestBinaryDir(); }
 
 // A fresh folder per test, removed afterwards.
 class ScratchDir {
@@ -137,17 +132,10 @@ public:
         }
         std::vector<std::string> args{exe, "--root", root.string(), "--port", "0", "--log", log_.string()};
         for (auto& e : extra) args.push_back(std::move(e));
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        // Tied to this program: a test that crashes leaves no server running.
+        pid_ = test::SpawnTiedChild(args, fds[1]);
         close(fds[1]);
         std::string line;
         pollfd p{fds[0], POLLIN, 0};
@@ -179,6 +167,7 @@ public:
         waitpid(pid_, &status, 0);
         pid_ = -1;
     }
+    pid_t pid() const { return pid_; }
     // "http://127.0.0.1:<port>/"
     const std::string& url() const { return url_; }
     // The request paths answered so far, in order, each "<status> <path>".

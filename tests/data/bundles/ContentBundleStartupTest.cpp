@@ -13,6 +13,7 @@
 #include "platform/io/Preferences.h"
 #include "platform/net/Http.h"
 #include "tests/data/bundles/BundleTestSupport.h"
+#include "support/TestPaths.h"
 
 namespace mw {
 namespace {
@@ -73,9 +74,7 @@ TEST_F(ContentBundleStartup, FirstStartSeedsFromThePackageAndLoadsTheTables) {
     EXPECT_TRUE(loaded);
 
     // The same values as the source files of content/.
-    const char* src = std::getenv("MW_SOURCE_DIR");
-    ASSERT_TRUE(src);
-    const auto config = nlohmann::json::parse(ReadText(fs::path(src) / "content/tables/config.json"));
+    const auto config = nlohmann::json::parse(ReadText(fs::path(test::TestSourceDir()) / "content/tables/config.json"));
     for (const auto& row : config["listconfigRow"]) {
         const auto* got = tables.GetconfigRow(row["id"].get<int32_t>());
         ASSERT_TRUE(got);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/bundles/ContentBundleLoaderJsonData.h"
+#include "platform/io/FaultyFileOps.h"
 #include "platform/io/Preferences.h"
 #include "platform/net/Http.h"
 #include "platform/settings/Settings.h"
@@ -31,6 +32,7 @@ protected:
         env.cdnBaseUrl = url;
         env.http = &http;
         env.devicePreferences = prefs.get();
+        env.files = files;
         env.showOneButton = [this](const std::string& text, const std::string& button, std::function<void()> press) {
             dialogs.push_back(text + "|" + button);
             if (onDialog) onDialog();
@@ -43,10 +45,18 @@ protected:
     std::unique_ptr<ContentBundleLoaderJsonData> Start(const std::string& url) {
         auto loader = std::make_unique<ContentBundleLoaderJsonData>(Env(url));
         loader->Initialize();
-        bool done = false;
-        host->StartRoutine(loader->SaveAndCheckContentBundle([&done] { done = true; }));
-        EXPECT_TRUE(RunUntil(engine, [&done] { return done; })) << "the pass never called back";
+        Pass(*loader);
         return loader;
+    }
+    void Pass(ContentBundleLoaderJsonData& loader) {
+        bool done = false;
+        host->StartRoutine(loader.SaveAndCheckContentBundle([&done] { done = true; }));
+        EXPECT_TRUE(RunUntil(engine, [&done] { return done; })) << "the pass never called back";
+    }
+    // The tables as the loader stores them, decrypted.
+    std::string StoredTables(ContentBundleLoaderJsonData& loader) {
+        auto bytes = loader.DecryptFile((local / "tables").string());
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
     }
 
     static std::string Config(ContentBundleLoaderJsonData& loader) {
@@ -70,6 +80,7 @@ protected:
     const fs::path local = persist / "JsonData";
     std::vector<std::string> dialogs;
     std::function<void()> onDialog;
+    io::Files* files = nullptr;  // the real file layer unless a test sets its own
 };
 
 TEST_F(JsonDataLoader, FirstStartSeedsFromThePackageAndDownloadsNothingCurrent) {
@@ -298,6 +309,85 @@ TEST_F(JsonDataLoader, ABundleNeitherHereNorDownloadableDoesNotHideTheOthers) {
     EXPECT_TRUE(HasConfigValue(*loader, 60));
     EXPECT_TRUE(loader->GetAssetFromContentBundle<bundle::TextAsset>("1"));
     EXPECT_EQ(prefs->GetString("appVersion", "0.0.0"), "2.3.0");
+}
+
+
+// Cuts a stored bundle short; its manifest still reads.
+void Damage(const fs::path& file) {
+    auto bytes = ReadAll(file);
+    bytes.resize(bytes.size() - 16);
+    WriteAll(file, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(JsonDataLoader, ADamagedBundleReplacedByADownloadKeepsTheDownload) {
+    ServerProcess server(cdn);
+    Start(server.url()).reset();
+    // The server's tables differ from the package's, so a package copy put over the download shows.
+    WriteSet(serverData, DataBundles(90));
+    Damage(local / "tables");
+
+    auto loader = Start(server.url());
+    EXPECT_EQ(server.CountRequests(std::string(kJsonPath) + "tables"), 1u);
+    EXPECT_EQ(StoredTables(*loader), ReadText(serverData / "tables"));
+    EXPECT_TRUE(HasConfigValue(*loader, 90));
+    loader.reset();
+    auto next = Start(server.url());
+    EXPECT_TRUE(HasConfigValue(*next, 90));
+    EXPECT_EQ(server.CountRequests(std::string(kJsonPath) + "tables"), 1u) << "the download stood";
+}
+
+TEST_F(JsonDataLoader, ASecondCheckOnTheSameLoaderForgetsTheDamageOfTheFirst) {
+    ServerProcess server(cdn);
+    Start(server.url()).reset();
+    WriteSet(serverData, DataBundles(60, 2));
+    Damage(local / "levels");
+
+    auto loader = Start(server.url());  // levels found damaged and downloaded
+    const auto downloaded = ReadAll(serverData / "levels");
+    ASSERT_EQ(loader->DecryptFile((local / "levels").string()), downloaded);
+
+    // Nothing has changed since: no download, and nothing to restore from the package either.
+    Pass(*loader);
+    EXPECT_EQ(loader->DecryptFile((local / "levels").string()), downloaded);
+    EXPECT_EQ(server.CountRequests(std::string(kJsonPath) + "levels"), 1u);
+    EXPECT_FALSE(logs.Has(log::Level::Warning, "restored from the package"));
+}
+
+// Fails the move into place of one staged file.
+class FailStagedFile : public io::FaultyFileOps {
+public:
+    explicit FailStagedFile(std::string suffix) : suffix_(std::move(suffix)) {}
+    int Rename(const std::string& from, const std::string& to) override {
+        if (to.size() >= suffix_.size() && to.compare(to.size() - suffix_.size(), suffix_.size(), suffix_) == 0) {
+            FailNext(Op::Rename, EIO);
+            ++failed;
+        }
+        return FaultyFileOps::Rename(from, to);
+    }
+    int failed = 0;
+
+private:
+    std::string suffix_;
+};
+
+TEST_F(JsonDataLoader, AStagedManifestWhoseWriteFailedIsRefusedAndNothingIsReplaced) {
+    ServerProcess server(cdn);
+    Start(server.url()).reset();
+    WriteSet(serverData, DataBundles(90));
+    const auto tablesBefore = ReadAll(local / "tables");
+    const auto manifestBefore = ReadAll(local / "tables.manifest");
+
+    FailStagedFile ops("/temp/tables.manifest");
+    io::Files faulty(ops);
+    files = &faulty;
+    auto loader = Start(server.url());
+    ASSERT_EQ(ops.failed, 1);
+    EXPECT_TRUE(logs.HasError("does not decrypt"));
+    EXPECT_EQ(ReadAll(local / "tables"), tablesBefore) << "the staged bundle is not swapped in without its manifest";
+    EXPECT_EQ(ReadAll(local / "tables.manifest"), manifestBefore);
+    EXPECT_TRUE(HasConfigValue(*loader, 60));
+    EXPECT_FALSE(fs::exists(local / "temp"));
+    EXPECT_TRUE(dialogs.empty());
 }
 
 }  // namespace

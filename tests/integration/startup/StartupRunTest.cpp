@@ -4,7 +4,6 @@
 // kept label "ServiceCalls"; one run checks that the shipped game has no such label. The game finds the package the build made one level above the program and checks its
 // bundles against the content-server peer serving the build's content tree, unless a run goes offline.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "tests/data/bundles/BundleTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/TestPaths.h"
 
 namespace mw {
 namespace {
@@ -26,14 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path BinaryDir() {
-    if (const char* s = std::getenv("MW_BINARY_DIR")) return s;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (fs::exists(p / "CMakeCache.txt", ec)) return p;
-    return ".";
-}
+fs::path BinaryDir() { return test::TestBinaryDir(); }
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);
@@ -82,18 +76,12 @@ public:
             args.push_back("--settings");
             args.push_back(File("settings.json").string());
         }
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = File("stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
+        const int out = open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) return -1;
+        // Tied to this program: a test that crashes or is killed leaves no game running.
+        const pid_t pid = test::SpawnTiedChild(args, out, out);
+        close(out);
+        if (pid < 0) return -1;
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

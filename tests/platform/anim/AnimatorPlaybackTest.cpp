@@ -8,6 +8,7 @@
 #include "platform/anim/ParticlePlayback.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "support/TestPaths.h"
 
 using namespace mw::anim;
 
@@ -199,7 +200,7 @@ TEST(AnimData, ClipsInStoredOrderAndBadEntriesSkipped) {
 
 TEST(AnimLibrary, LoadsTemplateFilesFromTheContentFolder) {
     auto& lib = AnimLibrary::Instance();
-    lib.SetFolder(std::string(std::getenv("MW_SOURCE_DIR") ? std::getenv("MW_SOURCE_DIR") : ".") + "/content/anim");
+    lib.SetFolder(mw::test::TestSourceDir() + "/content/anim");
     auto c = lib.Controller("SamplePopup", "");
     ASSERT_TRUE(c);
     EXPECT_GE(c->LayerOf("Popupstart"), 0);

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "support/TestPaths.h"
 
 using namespace mw::audio;
 
@@ -50,8 +51,7 @@ TEST(ClipTable, LoadsLengthsAndSkipsBadEntries) {
 
 TEST(ClipTable, TheContentTableLoads) {
     ClipTable t;
-    const char* src = std::getenv("MW_SOURCE_DIR");
-    ASSERT_TRUE(t.LoadFile(std::string(src ? src : ".") + "/content/audio/clips.json"));
+    ASSERT_TRUE(t.LoadFile(mw::test::TestSourceDir() + "/content/audio/clips.json"));
     ASSERT_TRUE(t.Find("zib_sfx_button_tap"));
     EXPECT_GT(t.Find("zib_sfx_button_tap")->length, 0);
 }

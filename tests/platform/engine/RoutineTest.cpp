@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -399,6 +401,138 @@ TEST_F(Routines, RoutineThatDestroysItsHostImmediately) {
     harness.Step(3);
     EXPECT_FALSE(h.running());
     EXPECT_EQ(alive, 0);
+}
+
+// Waits of no length started inside the frame: each resumes in the frame after the one it began in.
+TEST_F(Routines, WaitsOfNoLengthStartedInStartOrUpdateResumeOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        float seconds;
+        bool realtime;
+    };
+    static const std::vector<Case> kCases = {
+        {"zero", 0.0f, false},
+        {"negative", -1.0f, false},
+        {"nan", std::numeric_limits<float>::quiet_NaN(), false},
+        {"-inf", -std::numeric_limits<float>::infinity(), false},
+        {"real zero", 0.0f, true},
+        {"real negative", -2.0f, true},
+        {"real nan", std::numeric_limits<float>::quiet_NaN(), true},
+    };
+    struct Starter : Component {
+        Routines* t = nullptr;
+        static Routine Wait(Routines* t, std::string name, float seconds, bool realtime) {
+            const int64_t began = Time::frameCount();
+            if (realtime) {
+                co_await WaitForSecondsRealtime{seconds};
+            } else {
+                co_await WaitForSeconds{seconds};
+            }
+            t->Mark(name + (Time::frameCount() == began + 1 ? ":next" : ":frame " + std::to_string(Time::frameCount() - began)));
+        }
+        void StartAll(const char* where) {
+            for (const Case& c : kCases) StartRoutine(Wait(t, std::string(where) + " " + c.name, c.seconds, c.realtime));
+        }
+        void Start() override { StartAll("start"); }
+        void Update() override {
+            if (Time::frameCount() == 3) StartAll("update");
+        }
+    };
+    GameObject::Create("s")->AddComponent<Starter>()->t = this;
+    harness.Step(6, 0.1);
+    std::vector<std::string> got;
+    for (const auto& [what, frame] : marks) got.push_back(what);
+    std::vector<std::string> want;
+    for (const char* where : {"start", "update"})
+        for (const Case& c : kCases) want.push_back(std::string(where) + " " + c.name + ":next");
+    EXPECT_EQ(got, want);
+}
+
+// A routine that stops itself or destroys its host goes no further than the await it reaches next, even
+// when that await would not suspend otherwise (a met condition, an ended routine, a child routine).
+TEST_F(Routines, AStoppedRoutineRunsNothingPastItsNextAwait) {
+    enum class How { StopByHandle, StopAll, DestroyHost, DeactivateHost };
+    enum class Next { MetCondition, EndedRoutine, DoneOperation, ChildRoutine, EmptyRoutine, ChildThatStops, NextFrame };
+    struct Run {
+        Routines* t;
+        Host* host;
+        RoutineHandle self;
+        RoutineHandle ended;
+        int alive = 0;
+    };
+    auto stop = [](Run* r, How how) {
+        switch (how) {
+            case How::StopByHandle: StopRoutine(r->self); break;
+            case How::StopAll: r->host->StopAllRoutines(); break;
+            case How::DestroyHost: DestroyImmediate(r->host->gameObject()); break;
+            case How::DeactivateHost: r->host->gameObject()->SetActive(false); break;
+        }
+    };
+    struct Bodies {
+        static Routine Child(Run* r, std::string name) {
+            r->t->Mark(name + ": child ran");
+            co_return;
+        }
+        static Routine StoppingChild(Run* r, std::string name, std::function<void()> stop) {
+            stop();
+            r->t->Mark(name + ": same step");
+            co_return;
+        }
+    };
+    auto body = [](Run* r, std::string name, std::function<void()> stop, Next next) -> Routine {
+        Tracker tracker(&r->alive);
+        co_await WaitForNextFrame{};
+        if (next == Next::ChildThatStops) {
+            co_await Bodies::StoppingChild(r, name, stop);
+        } else {
+            stop();
+            r->t->Mark(name + ": same step");
+            auto met = [] { return true; };
+            auto done = std::make_shared<AsyncOperation>();
+            done->isDone = true;
+            switch (next) {
+                case Next::MetCondition: co_await WaitUntil(met); break;
+                case Next::EndedRoutine: co_await r->ended; break;
+                case Next::DoneOperation: co_await done; break;
+                case Next::ChildRoutine: co_await Bodies::Child(r, name); break;
+                case Next::EmptyRoutine: co_await Routine{}; break;
+                default: co_await WaitForNextFrame{}; break;
+            }
+        }
+        r->t->Mark(name + ": ran on");
+        co_await WaitForNextFrame{};
+        r->t->Mark(name + ": next frame");
+    };
+    const std::pair<How, const char*> hows[] = {{How::StopByHandle, "handle"},
+                                                {How::StopAll, "stop all"},
+                                                {How::DestroyHost, "destroy host"},
+                                                {How::DeactivateHost, "deactivate host"}};
+    const std::pair<Next, const char*> nexts[] = {{Next::MetCondition, "met condition"},
+                                                  {Next::EndedRoutine, "ended routine"},
+                                                  {Next::DoneOperation, "done operation"},
+                                                  {Next::ChildRoutine, "child"},
+                                                  {Next::EmptyRoutine, "empty routine"},
+                                                  {Next::ChildThatStops, "child that stops"},
+                                                  {Next::NextFrame, "next frame"}};
+    for (auto [how, howName] : hows) {
+        for (auto [next, nextName] : nexts) {
+            const std::string name = std::string(howName) + " / " + nextName;
+            SCOPED_TRACE(name);
+            marks.clear();
+            Run run{this, GameObject::Create("victim")->AddComponent<Host>()};
+            run.ended = run.host->StartRoutine([]() -> Routine { co_return; }());
+            std::function<void()> doStop = [stopFn = stop, r = &run, how] { stopFn(r, how); };
+            run.self = run.host->StartRoutine(body(&run, name, doStop, next));
+            harness.Step(3);
+            std::vector<std::string> got;
+            for (const auto& m : marks) got.push_back(m.first);
+            EXPECT_EQ(got, std::vector<std::string>{name + ": same step"});
+            EXPECT_EQ(run.alive, 0) << "the frames are gone";
+            EXPECT_FALSE(run.self.running());
+            if (how != How::DestroyHost) Destroy(run.host->gameObject());
+            harness.Step(1);
+        }
+    }
 }
 
 TEST_F(Routines, CapturingLambdaNamedBeforeTheAwait) {

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -159,6 +161,151 @@ TEST(RecordCodecTest, GarbageAndForeignFilesAreDamaged) {
     Bytes forged = record_detail::Seal(RecordSignature<std::vector<TimerItem>>(), w.bytes());
     EXPECT_EQ(DecodeRecord(forged, out), DecodeStatus::Damaged);
     EXPECT_TRUE(out.empty());
+}
+
+// The structure checks behind the checksum: each file below carries a valid checksum, so only the
+// check of that one field can refuse it.
+struct Forged {
+    std::string magic = "MWRC";
+    std::uint16_t version = 1;
+    std::string signature = RecordSignature<std::vector<TimerItem>>();
+    std::optional<std::uint32_t> length;  // the payload's own size unless set
+    Bytes payload;
+};
+
+Bytes Forge(const Forged& f) {
+    record_detail::Writer w;
+    for (char c : f.magic) w.U8(static_cast<std::uint8_t>(c));
+    w.U16(f.version);
+    w.U16(0);
+    w.Str32(f.signature);
+    w.U32(f.length.value_or(static_cast<std::uint32_t>(f.payload.size())));
+    Bytes& out = w.bytes();
+    out.insert(out.end(), f.payload.begin(), f.payload.end());
+    w.U32(Crc32(out));
+    return std::move(out);
+}
+
+// One TimerItem list by hand, so single fields can be given another tag.
+Bytes TimerPayload(std::uint8_t idTag = record_detail::kInt32, std::uint8_t remainTag = record_detail::kFloat32,
+                   std::uint8_t listTag = record_detail::kList, std::uint8_t recordTag = record_detail::kRecord) {
+    record_detail::Writer w;
+    w.U8(listTag);
+    w.U32(1);
+    w.U8(recordTag);
+    w.Str16("TimerItem");
+    w.U16(2);
+    w.Str16("id");
+    w.U8(idTag);
+    w.U32(7);
+    w.Str16("remainSeconds");
+    w.U8(remainTag);
+    w.U32(std::bit_cast<std::uint32_t>(2.5f));
+    return std::move(w.bytes());
+}
+
+TEST(RecordCodecTest, ForgedFilesWithAValidChecksumAreRefusedByTheirStructure) {
+    const Bytes good = TimerPayload();
+    {
+        std::vector<TimerItem> out;
+        ASSERT_EQ(DecodeRecord(Forge({.payload = good}), out), DecodeStatus::Ok) << "the forge itself is sound";
+        ASSERT_EQ(out, (std::vector<TimerItem>{{7, 2.5f}}));
+    }
+    Bytes junkThenGood{0x00};
+    junkThenGood.insert(junkThenGood.end(), good.begin(), good.end());
+    Bytes goodThenJunk = good;
+    goodThenJunk.push_back(0x00);
+    // The float's last four bytes cut off: the checksum after the payload would complete it.
+    const Bytes endsEarly(good.begin(), good.end() - 4);
+
+    struct Case {
+        const char* what;
+        Forged file;
+    };
+    const std::vector<Case> cases = {
+        {"another magic", {.magic = "MWRD", .payload = good}},
+        {"version 0", {.version = 0, .payload = good}},
+        {"version 2", {.version = 2, .payload = good}},
+        {"length one short, junk before the value", {.length = std::uint32_t(good.size()), .payload = junkThenGood}},
+        {"length one short, junk after the value", {.length = std::uint32_t(good.size()), .payload = goodThenJunk}},
+        {"length one long", {.length = std::uint32_t(good.size() + 1), .payload = good}},
+        {"a byte after the value", {.payload = goodThenJunk}},
+        {"length past the file", {.length = 0xFFFFFFF0u, .payload = good}},
+        {"int field tagged float", {.payload = TimerPayload(record_detail::kFloat32)}},
+        {"float field tagged int", {.payload = TimerPayload(record_detail::kInt32, record_detail::kInt32)}},
+        {"list tagged record", {.payload = TimerPayload(record_detail::kInt32, record_detail::kFloat32,
+                                                        record_detail::kRecord)}},
+        {"record tagged list", {.payload = TimerPayload(record_detail::kInt32, record_detail::kFloat32,
+                                                        record_detail::kList, record_detail::kList)}},
+        {"payload ends early", {.payload = endsEarly}},
+        {"payload ends inside the count", {.payload = Bytes(good.begin(), good.begin() + 3)}},
+    };
+    const std::vector<TimerItem> sentinel{{99, 9.0f}};
+    for (const Case& c : cases) {
+        auto out = sentinel;
+        EXPECT_NE(DecodeRecord(Forge(c.file), out), DecodeStatus::Ok) << c.what;
+        EXPECT_EQ(out, sentinel) << c.what << ": the target is untouched";
+    }
+}
+
+TEST(RecordCodecTest, ForgedValuesOfEveryKindAreRefused) {
+    using namespace record_detail;
+    struct Case {
+        const char* what;
+        std::function<void(Writer&)> write;  // the AuthTagReq's third field, tag included
+    };
+    const std::vector<Case> cases = {
+        {"string tagged int", [](Writer& w) { w.U8(kInt32); w.U32(1); }},
+        {"string of unknown tag", [](Writer& w) { w.U8(9); w.Str32("x"); }},
+        {"string longer than the payload", [](Writer& w) { w.U8(kString); w.U32(64); w.U8('x'); }},
+    };
+    auto payload = [](const std::function<void(Writer&)>& third, const char* thirdName = "tag") {
+        Writer w;
+        w.U8(kRecord);
+        w.Str16("AuthTagReq");
+        w.U16(3);
+        w.Str16("uid");
+        w.Value(std::int32_t{5});
+        w.Str16("device");
+        w.Value(std::string("android"));
+        w.Str16(thirdName);
+        third(w);
+        return std::move(w.bytes());
+    };
+    const std::string signature = RecordSignature<AuthTagReq>();
+    {
+        AuthTagReq out;
+        ASSERT_EQ(DecodeRecord(Forge({.signature = signature, .payload = payload([](Writer& w) { w.U8(kNoString); })}), out),
+                  DecodeStatus::Ok);
+        EXPECT_EQ(out, (AuthTagReq{5, "android", std::nullopt}));
+    }
+    const AuthTagReq sentinel{1, "sentinel", "kept"};
+    for (const Case& c : cases) {
+        AuthTagReq out = sentinel;
+        EXPECT_NE(DecodeRecord(Forge({.signature = signature, .payload = payload(c.write)}), out), DecodeStatus::Ok)
+            << c.what;
+        EXPECT_EQ(out, sentinel) << c.what;
+    }
+    AuthTagReq out = sentinel;
+    EXPECT_NE(DecodeRecord(Forge({.signature = signature, .payload = payload([](Writer& w) { w.U8(kNoString); }, "tog")}), out),
+              DecodeStatus::Ok)
+        << "a field of another name";
+    EXPECT_EQ(out, sentinel);
+
+    // A bool other than 0 and 1, a date of an unknown kind.
+    Writer b;
+    b.U8(kBool);
+    b.U8(2);
+    bool flag = true;
+    EXPECT_NE(DecodeRecord(Forge({.signature = RecordSignature<bool>(), .payload = b.bytes()}), flag), DecodeStatus::Ok);
+    EXPECT_TRUE(flag);
+    Writer d;
+    d.U8(kDateTime);
+    d.U64(1);
+    d.U8(3);
+    DateTime when{5, DateTimeKind::Local};
+    EXPECT_NE(DecodeRecord(Forge({.signature = RecordSignature<DateTime>(), .payload = d.bytes()}), when), DecodeStatus::Ok);
+    EXPECT_EQ(when, (DateTime{5, DateTimeKind::Local}));
 }
 
 TEST(RecordCodecTest, FilesReplaceWholeRecordsAndMissingFilesStayMissing) {

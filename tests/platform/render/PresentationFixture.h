@@ -19,23 +19,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/EngineHarness.h"
+#include "support/TestPaths.h"
 
 namespace mw::testpres {
 
-inline std::string SourceDir() {
-    const char* s = std::getenv("MW_SOURCE_DIR");
-    return s ? s : ".";
-}
-// Where tests leave files to look at: the build folder (from ctest, else the one holding this test
-// program), else the temporary folder.
-inline std::string BinaryDir() {
-    if (const char* s = std::getenv("MW_BINARY_DIR")) return s;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    for (auto p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (std::filesystem::exists(p / "CMakeCache.txt", ec)) return p.string();
-    return std::filesystem::temp_directory_path().string();
-}
+inline std::string SourceDir() { return test::TestSourceDir(); }
+// Where tests leave files to look at: the build folder.
+inline std::string BinaryDir() { return test::TestBinaryDir(); }
 
 class PresentationTest : public test::EngineTest {
 protected:

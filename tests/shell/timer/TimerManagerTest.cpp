@@ -359,3 +359,58 @@ TEST_F(Timers, AFormatOfNoNumberGivesZeroInsteadOfGarbage) {
 
 }  // namespace
 }  // namespace mw::test
+
+// ---- the remaining-time format at the two-digit edges, and the first id ----
+
+namespace mw::test {
+namespace {
+
+TEST(TimerFormat, EveryFieldAtItsTwoDigitEdges) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {9, "00:00:09"},
+             {10, "00:00:10"},
+             {59, "00:00:59"},
+             {60, "00:01:00"},
+             {9 * 60, "00:09:00"},
+             {10 * 60, "00:10:00"},
+             {59 * 60 + 59, "00:59:59"},
+             {60 * 60, "01:00:00"},
+             {9 * 3600 + 9 * 60 + 9, "09:09:09"},
+             {10 * 3600 + 10 * 60 + 10, "10:10:10"},
+             {23 * 3600 + 59 * 60 + 59, "23:59:59"},
+             {24 * 3600, "00:00:00"},
+             {9.9994, "00:00:09"},
+             {9.9996, "00:00:10"},  // rounded to the millisecond first
+             {-9, "00:00:-09"},
+             {-10, "00:00:-10"},
+             {-(10 * 60 + 10), "00:-10:-10"},
+         }) {
+        EXPECT_EQ(TimerManager::GetRemainHHMMSS(c.seconds), c.text) << c.seconds;
+    }
+}
+
+TEST_F(Timers, IdZeroIsAnOrdinaryTimer) {
+    store().SetUID("A1");
+    timers();
+    harness.Step(1);
+    timers().Regist(0, 3);
+    EXPECT_TRUE(timers().IsUse(0));
+    EXPECT_TRUE(timers().isTicking());
+    EXPECT_FALSE(harness.LoggedError("nID_"));
+    harness.Step(4);
+    EXPECT_FLOAT_EQ(timers().GetRemainSeconds(0), 2);
+    TimerList saved;
+    ASSERT_TRUE(store().Open(saved));
+    EXPECT_EQ(saved, (TimerList{{0, 3}}));
+
+    timers().Unregist(0);
+    EXPECT_FALSE(timers().IsUse(0));
+    EXPECT_FALSE(timers().isTicking());
+}
+
+}  // namespace
+}  // namespace mw::test
