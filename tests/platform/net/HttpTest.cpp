@@ -271,6 +271,48 @@ TEST_F(HttpTest, ClosingTheClientAbortsWhatIsInFlight) {
     ExpectStaysIn(*r, HttpState::Aborted);
 }
 
+TEST_F(HttpTest, AbortsFromAnotherThreadEndEveryRequestOnce) {
+    // Quick requests that may finish first, and downloads held half-way that cannot.
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (int i = 0; i < 12; ++i) {
+        auto r = HttpRequest::Create();
+        r->SetUrl(server_.Url(i % 2 ? "/ping" : "/Android"));
+        ASSERT_TRUE(client_->Send(r));
+        requests.push_back(r);
+    }
+    std::thread aborter([&requests] {
+        for (auto& r : requests) r->Abort();
+    });
+    aborter.join();
+    for (const auto& r : requests) {
+        ASSERT_TRUE(WaitDone(*r)) << r->url();
+        if (r->url().ends_with("/Android")) {
+            ExpectStaysIn(*r, HttpState::Aborted);
+        } else {
+            EXPECT_TRUE(r->state() == HttpState::Finished || r->state() == HttpState::Aborted) << HttpStateName(r->state());
+        }
+    }
+    EXPECT_EQ(client_->InFlight(), 0u);
+
+    // Aborts keep coming while the client closes: every request still ends once, as Aborted.
+    requests.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto r = HttpRequest::Create();
+        r->SetUrl(server_.Url("/Android"));
+        ASSERT_TRUE(client_->Send(r));
+        requests.push_back(r);
+    }
+    std::atomic<bool> closed{false};
+    std::thread late([&] {
+        while (!closed)
+            for (auto& r : requests) r->Abort();
+    });
+    client_.reset();
+    closed = true;
+    late.join();
+    for (const auto& r : requests) ExpectStaysIn(*r, HttpState::Aborted);
+}
+
 TEST_F(HttpTest, PlainHttpToAnotherMachineAndOtherSchemesAreRefused) {
     for (const char* url : {"http://example.com/v1/config", "http://10.1.2.3/x", "ftp://127.0.0.1/x", "gopher://x/",
                             "not a url"}) {
