@@ -17,8 +17,15 @@ function(mw_folder_library name)
 endfunction()
 
 # mw_test_folder(<dir> <libs>...)
-# One GoogleTest executable per test folder (tests/<dir>), every case registered with ctest.
+# One GoogleTest executable per test folder (tests/<dir>), every case registered with ctest. The folders
+# in MW_THREADED_TEST_FOLDERS label their cases "threads"; with MW_TSAN the other folders are left out.
 function(mw_test_folder dir)
+  set(props ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(dir IN_LIST MW_THREADED_TEST_FOLDERS)
+    list(APPEND props LABELS threads)
+  elseif(MW_TSAN)
+    return()
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -29,5 +36,5 @@ function(mw_test_folder dir)
   # Tests find the sources and the build tree through these (the environment variable stays for
   # tests run by hand from another folder).
   target_compile_definitions(${exe} PRIVATE MW_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

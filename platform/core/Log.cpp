@@ -2,10 +2,13 @@
 
 #include <execinfo.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace mw::log {
 namespace {
@@ -15,8 +18,17 @@ std::mutex& LogMutex() {
     return m;
 }
 
+// The installed sink and how many of its calls are running, on any thread (under the log's lock).
+struct Installed {
+    Sink sink;
+    int running = 0;
+};
+
 Level g_consoleLevel = Level::Info;
-Sink g_sink;
+std::shared_ptr<Installed> g_sink;
+std::condition_variable g_sinkIdle;
+// The sinks this thread is inside of, innermost last: a sink may log again or replace itself.
+thread_local std::vector<const Installed*> t_inside;
 
 const char* LevelName(Level level) {
     switch (level) {
@@ -27,26 +39,58 @@ const char* LevelName(Level level) {
     return "?";
 }
 
+// Counts one call of the sink as running for as long as it lives.
+class Running {
+public:
+    explicit Running(std::shared_ptr<Installed> installed) : installed_(std::move(installed)) {
+        t_inside.push_back(installed_.get());
+    }
+    ~Running() {
+        t_inside.pop_back();
+        {
+            std::lock_guard lock(LogMutex());
+            --installed_->running;
+        }
+        g_sinkIdle.notify_all();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    std::shared_ptr<Installed> installed_;
+};
+
 }  // namespace
 
 void Write(Level level, std::string_view text) {
-    Sink sink;
+    std::shared_ptr<Installed> installed;
     {
         std::lock_guard lock(LogMutex());
-        sink = g_sink;
-        if (!sink && level >= g_consoleLevel) {
+        installed = g_sink;
+        if (installed) {
+            ++installed->running;
+        } else if (level >= g_consoleLevel) {
             std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
         }
     }
+    if (!installed) return;
     // Run outside the lock: a sink may log again.
-    if (sink) sink(Entry{level, std::string(text)});
+    Running running(installed);
+    installed->sink(Entry{level, std::string(text)});
 }
 
 Sink SetSink(Sink sink) {
-    std::lock_guard lock(LogMutex());
-    Sink old = std::move(g_sink);
-    g_sink = std::move(sink);
-    return old;
+    std::unique_lock lock(LogMutex());
+    std::shared_ptr<Installed> old = std::move(g_sink);
+    if (sink) g_sink = std::make_shared<Installed>(Installed{std::move(sink), 0});
+    if (!old) return {};
+    // Calls of the old sink still running on other threads end first: whoever installed it may destroy
+    // what it writes to as soon as this returns. This thread's own calls (a sink replacing itself) go on;
+    // a sink that waited for the thread replacing it would never end.
+    const auto mine = std::count(t_inside.begin(), t_inside.end(), old.get());
+    g_sinkIdle.wait(lock, [&] { return old->running == mine; });
+    if (mine > 0) return old->sink;  // still running on this thread: a copy
+    return std::move(old->sink);
 }
 
 void SetConsoleLevel(Level level) {

@@ -21,6 +21,8 @@ inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }
 
 // Replaces the sink (the default prints to stderr). Returns the previous one so a scope can restore it.
+// Callable from any thread; it returns once no other thread is still inside the previous sink, which is
+// never called again.
 Sink SetSink(Sink sink);
 // Keeps stderr quiet below this level (the sink still sees everything).
 void SetConsoleLevel(Level level);

@@ -55,6 +55,13 @@ std::string LocalFilePath(const std::string& url) {
 
 long ToMillis(double seconds) { return static_cast<long>(std::max(1.0, seconds * 1000.0)); }
 
+// Unique in the process, not per request: a late abort of a request that is gone never matches a new
+// request that happens to live at the same address.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
 }  // namespace
 
 bool IsAllowedUrl(const std::string& url, std::string* why) {
@@ -426,7 +433,7 @@ bool HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     {
         std::lock_guard lock(request->clientMutex_);
         request->client_ = this;
-        ++request->generation_;
+        request->generation_ = NextGeneration();
     }
     {
         std::lock_guard lock(worker_->mutex);

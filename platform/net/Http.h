@@ -88,7 +88,7 @@ private:
 
     std::mutex clientMutex_;
     HttpClient* client_ = nullptr;  // set while in flight
-    std::uint64_t generation_ = 0;  // one per Send, so a late abort never hits the next transfer
+    std::uint64_t generation_ = 0;  // new on every Send, so a late abort never hits the next transfer
 };
 
 struct HttpOptions {

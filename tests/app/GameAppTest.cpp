@@ -91,8 +91,9 @@ protected:
         return std::make_unique<GameApp>(o);
     }
     bool Start() { return app->Start(harness.engine()); }
-    // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time, and
+    // far enough that only a start-up that never ends runs into it.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 60.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;

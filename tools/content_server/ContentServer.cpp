@@ -62,8 +62,19 @@ int ContentServer::Start(int port) {
     if (thread_.joinable()) return port_;
     port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ < 0) return -1;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    listenEnded_ = false;
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // Until the accept loop runs, a stop would be lost. The bound only matters when it never starts.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server_->is_running() && !listenEnded_ && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (listenEnded_) {  // the accept loop failed: nothing is served
+        thread_.join();
+        port_ = -1;
+    }
     return port_;
 }
 

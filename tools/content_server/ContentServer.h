@@ -1,6 +1,7 @@
 #pragma once
 // The content-server peer: serves a folder over HTTP on loopback, every file whole with its
 // Content-Length, 404 for anything else. For tests it can misbehave per path and pace its bodies.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +52,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
     int port_ = -1;
     std::mutex mutex_;
     std::map<std::string, Fault> faults_;

@@ -24,6 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
+#include "support/LoopbackPort.h"
 
 namespace mw::bundletest {
 
@@ -160,12 +161,16 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Asked to stop, the server exits with 0: anything else means it ended on its own (a crash, or a
+    // sanitizer's report, which its stderr shows).
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the content server ended on its own, status " << status;
     }
     pid_t pid() const { return pid_; }
     // "http://127.0.0.1:<port>/"
@@ -191,8 +196,12 @@ private:
     std::string url_;
 };
 
-// A loopback address nothing listens on: the server is "down".
-inline std::string DownUrl() { return "http://127.0.0.1:9/"; }
+// A loopback address that refuses every connection: the server is "down". The port is this process's
+// for the whole run, so nothing else on the machine can answer there.
+inline std::string DownUrl() {
+    static const auto* down = new test::LoopbackPort();  // never closed: kept until the process ends
+    return down->url();
+}
 
 // A component to host routines.
 class Host : public Component {};

@@ -55,7 +55,7 @@ protected:
     ScratchDir dir;
     LogCapture logs;
     Engine engine;
-    net::HttpClient http{net::HttpOptions{1.0, 3.0}};
+    net::HttpClient http{net::HttpOptions{10.0, 30.0}};  // limits only a broken transfer runs into
     std::unique_ptr<io::Preferences> prefs;
     const fs::path package = dir / "package";
     const fs::path cdn = dir / "cdn";

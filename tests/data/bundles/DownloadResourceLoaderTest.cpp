@@ -69,7 +69,7 @@ protected:
     ScratchDir dir;
     LogCapture logs;
     Engine engine;
-    net::HttpClient http{net::HttpOptions{1.0, 3.0}};
+    net::HttpClient http{net::HttpOptions{10.0, 30.0}};  // limits only a broken transfer runs into
     io::Files* files = nullptr;
     Host* host = nullptr;
     const fs::path cdn = dir / "cdn";

@@ -70,7 +70,7 @@ protected:
     ScratchDir dir;
     LogCapture logs;
     Engine engine;
-    net::HttpClient http{net::HttpOptions{1.0, 1.5}};
+    net::HttpClient http{net::HttpOptions{5.0, 5.0}};  // the stalled server runs into it; a loaded machine does not
     Host* host = nullptr;
     std::unique_ptr<io::Preferences> prefs;
     const fs::path package = dir / "package";

@@ -1,8 +1,11 @@
 // mirthwell run headless with a script: the start-up chain to the lobby, the social-login retry, and the
 // restart through "Reconnect", read back from the scene dumps, the services' calls and the analytics file.
 // The runs use the game's test build, mirthwell_traced, whose dumps hold every service call so far on the
-// kept label "ServiceCalls"; one run checks that the shipped game has no such label. The game finds the package the build made one level above the program and checks its
-// bundles against the content-server peer serving the build's content tree, unless a run goes offline.
+// kept label "ServiceCalls"; one run checks that the shipped game has no such label. The game finds the
+// package the build made one level above the program and checks its bundles against the content-server
+// peer serving the build's content tree, unless a run goes offline: then its content server is a port the
+// test holds that refuses every connection, whatever else runs on the machine (a content server on the
+// default port, say).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LoopbackPort.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
@@ -54,8 +58,8 @@ public:
     void Write(const fs::path& p, const std::string& text) const { std::ofstream(p) << text; }
 
     // Runs mirthwell --headless with the script; returns its exit code (stderr kept in log()). Online, a
-    // content server serves the build's tree and the settings point there; offline there is none at the
-    // default address.
+    // content server serves the build's tree and the settings point there; offline they point at a port
+    // that refuses.
     enum class Content { Online, Offline };
     enum class Build { Traced, Shipped };
     int Start(const std::string& script, const std::string& settings = "", Content content = Content::Online,
@@ -70,6 +74,8 @@ public:
             if (!fs::exists(dir_ / "cdn")) fs::copy(BinaryDir() / "cdn", dir_ / "cdn", fs::copy_options::recursive);
             cdn_ = std::make_unique<bundletest::ServerProcess>(dir_ / "cdn");
             values["contentServerUrl"] = cdn_->url();
+        } else {
+            values["contentServerUrl"] = noServer_.url();
         }
         if (!values.empty()) {
             Write(File("settings.json"), values.dump());
@@ -93,6 +99,7 @@ public:
 private:
     fs::path dir_;
     std::unique_ptr<bundletest::ServerProcess> cdn_;
+    test::LoopbackPort noServer_;
 };
 
 // The named objects along a path of names below the main scene's root, or null.

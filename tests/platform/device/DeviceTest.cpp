@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,23 +154,23 @@ TEST_F(DeviceTest, AdvertisingIdAnswersLaterOrIsRefused) {
 }
 
 TEST_F(DeviceTest, LinksAreOpenedWithAnArgumentListNeverAShell) {
-    // A stand-in opener that records its arguments, one per line.
+    // A stand-in opener that records its arguments, one per line, and moves the record into place
+    // whole, so that the file appearing is the sign it is complete.
     std::string record = dir_ + "/args.txt";
-    std::string script = File("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record + "\"\n");
+    std::string script = File("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record +
+                                               ".part\" && mv \"" + record + ".part\" \"" + record + "\"\n");
     ::chmod(script.c_str(), 0755);
     DesktopLinkOpener opener(script);
 
     const std::string url = "mailto:help@example.com?subject=%5BQA%5D&body=$(touch " + dir_ + "/pwned);`id`|x&y";
     ASSERT_TRUE(opener.Open(url));
-    // The opener runs detached; wait for its record.
-    std::string got;
-    for (int i = 0; i < 500 && got.empty(); ++i) {
-        std::ifstream in(record);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        got = ss.str();
-        if (got.empty()) ::usleep(2000);
-    }
+    // The opener runs detached; wait for its record (the bound only matters when it never comes).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < end) ::usleep(2000);
+    std::ifstream in(record);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string got = ss.str();
     EXPECT_EQ(got, url + "\n") << "exactly one argument, passed as it stands";
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
 

@@ -1,9 +1,7 @@
-// The HTTP client against real servers on loopback, started by the tests on free ports.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// The HTTP client against real servers on loopback, started by the tests on free ports. Waits are for a
+// condition; their bounds only matter when something is broken, never on a slow machine.
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,13 +21,18 @@
 
 #include "platform/net/Http.h"
 #include "platform/net/Reachability.h"
+#include "support/LoopbackPort.h"
 
 namespace mw::net {
 namespace {
 
 using namespace std::chrono_literals;
+using test::LoopbackPort;
 
-bool WaitDone(const HttpRequest& r, std::chrono::milliseconds limit = 5000ms) {
+// Far beyond any transfer here, so only a request that never ends runs into it.
+constexpr auto kPatience = 30s;
+
+bool WaitDone(const HttpRequest& r, std::chrono::milliseconds limit = kPatience) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!r.isDone() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     return r.isDone();
@@ -75,7 +78,9 @@ public:
         port_ = server_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(1ms);
+        // A stop before the loop runs would be lost, and the join would wait for ever.
+        auto end = std::chrono::steady_clock::now() + kPatience;
+        while (!server_->is_running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(server_->is_running());
     }
     void Stop() {
@@ -114,7 +119,7 @@ protected:
         server_->Get("/Android", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(kDownloadSize, "application/octet-stream",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == kDownloadSize / 2 && !gate_.Wait(3000ms)) return false;
+                                         if (offset == kDownloadSize / 2 && !gate_.Wait(kPatience)) return false;
                                          std::string chunk(16 * 1024, static_cast<char>('a' + offset / 16384 % 26));
                                          return sink.write(chunk.data(), chunk.size());
                                      });
@@ -129,8 +134,8 @@ protected:
 
     HttpOptions Options() {
         HttpOptions o;
-        o.connectTimeoutSeconds = 2;
-        o.timeoutSeconds = 5;
+        o.connectTimeoutSeconds = 10;
+        o.timeoutSeconds = 30;
         return o;
     }
 
@@ -179,17 +184,10 @@ TEST_F(HttpTest, RequestObjectIsReusedAfterReset) {
 }
 
 TEST_F(HttpTest, RefusedConnectionIsANetworkError) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);  // nothing listens there now
-
+    LoopbackPort refusing;
+    ASSERT_GT(refusing.port(), 0);
     auto r = HttpRequest::Create();
-    r->SetUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/Android");
+    r->SetUrl(refusing.url() + "Android");
     ASSERT_TRUE(client_->Send(r));
     ASSERT_TRUE(WaitDone(*r));
     ExpectStaysIn(*r, HttpState::NetworkError);
@@ -199,29 +197,24 @@ TEST_F(HttpTest, RefusedConnectionIsANetworkError) {
 
 TEST_F(HttpTest, ServerThatNeverAnswersTimesOut) {
     // Connections complete in the kernel's backlog, but nothing is ever read or answered.
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(s, 8), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-
+    LoopbackPort silent(LoopbackPort::Kind::Silent);
+    ASSERT_GT(silent.port(), 0);
+    // The client's own limits are far longer than the wait below: only the request's own can end it.
+    HttpOptions patient;
+    patient.connectTimeoutSeconds = patient.timeoutSeconds = 3 * std::chrono::duration<double>(kPatience).count();
+    HttpClient client(patient);
     auto r = HttpRequest::Create();
-    r->SetUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/v1/config");
+    r->SetUrl(silent.url() + "v1/config");
     r->SetMethod(HttpMethod::Post);
     r->SetBody("{}");
     r->SetTimeouts(1.0, 0.3);
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(client_->Send(r));
-    ASSERT_TRUE(WaitDone(*r, 3000ms));
+    ASSERT_TRUE(client.Send(r));
+    ASSERT_TRUE(WaitDone(*r)) << "the request's own time-out did not apply";
     auto took = std::chrono::steady_clock::now() - start;
     ExpectStaysIn(*r, HttpState::TimedOut);
     EXPECT_GE(took, 250ms);
-    EXPECT_LT(took, 2000ms);
     EXPECT_EQ(r->errorText().find("connect"), std::string::npos) << "it did connect: " << r->errorText();
-    ::close(s);
 }
 
 TEST_F(HttpTest, DownloadReportsProgressFromContentLength) {
@@ -232,7 +225,7 @@ TEST_F(HttpTest, DownloadReportsProgressFromContentLength) {
     EXPECT_FALSE(r->SetUrl("http://127.0.0.1/other")) << "nor changed";
 
     // The server holds the second half back until the gate opens.
-    auto end = std::chrono::steady_clock::now() + 3s;
+    auto end = std::chrono::steady_clock::now() + kPatience;
     while (r->bytesReceived() < kDownloadSize / 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(r->bytesReceived(), kDownloadSize / 2);
     EXPECT_FALSE(r->isDone());
@@ -256,11 +249,11 @@ TEST_F(HttpTest, AbortedDownloadEndsAbortedOnce) {
     auto r = HttpRequest::Create();
     r->SetUrl(server_.Url("/Android"));
     ASSERT_TRUE(client_->Send(r));
-    auto end = std::chrono::steady_clock::now() + 3s;
+    auto end = std::chrono::steady_clock::now() + kPatience;
     while (r->bytesReceived() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     ASSERT_GT(r->bytesReceived(), 0u);
     r->Abort();
-    ASSERT_TRUE(WaitDone(*r, 1000ms));
+    ASSERT_TRUE(WaitDone(*r)) << "the abort must not wait for the held half";
     gate_.Open();
     ExpectStaysIn(*r, HttpState::Aborted);
     EXPECT_EQ(client_->InFlight(), 0u);
@@ -272,10 +265,52 @@ TEST_F(HttpTest, ClosingTheClientAbortsWhatIsInFlight) {
     auto r = HttpRequest::Create();
     r->SetUrl(server_.Url("/Android"));
     ASSERT_TRUE(client_->Send(r));
-    auto end = std::chrono::steady_clock::now() + 3s;
+    auto end = std::chrono::steady_clock::now() + kPatience;
     while (r->bytesReceived() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     client_.reset();
     ExpectStaysIn(*r, HttpState::Aborted);
+}
+
+TEST_F(HttpTest, AbortsFromAnotherThreadEndEveryRequestOnce) {
+    // Quick requests that may finish first, and downloads held half-way that cannot.
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (int i = 0; i < 12; ++i) {
+        auto r = HttpRequest::Create();
+        r->SetUrl(server_.Url(i % 2 ? "/ping" : "/Android"));
+        ASSERT_TRUE(client_->Send(r));
+        requests.push_back(r);
+    }
+    std::thread aborter([&requests] {
+        for (auto& r : requests) r->Abort();
+    });
+    aborter.join();
+    for (const auto& r : requests) {
+        ASSERT_TRUE(WaitDone(*r)) << r->url();
+        if (r->url().ends_with("/Android")) {
+            ExpectStaysIn(*r, HttpState::Aborted);
+        } else {
+            EXPECT_TRUE(r->state() == HttpState::Finished || r->state() == HttpState::Aborted) << HttpStateName(r->state());
+        }
+    }
+    EXPECT_EQ(client_->InFlight(), 0u);
+
+    // Aborts keep coming while the client closes: every request still ends once, as Aborted.
+    requests.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto r = HttpRequest::Create();
+        r->SetUrl(server_.Url("/Android"));
+        ASSERT_TRUE(client_->Send(r));
+        requests.push_back(r);
+    }
+    std::atomic<bool> closed{false};
+    std::thread late([&] {
+        while (!closed)
+            for (auto& r : requests) r->Abort();
+    });
+    client_.reset();
+    closed = true;
+    late.join();
+    for (const auto& r : requests) ExpectStaysIn(*r, HttpState::Aborted);
 }
 
 TEST_F(HttpTest, PlainHttpToAnotherMachineAndOtherSchemesAreRefused) {
@@ -373,6 +408,8 @@ TEST(HttpTlsTest, UntrustedCertificateIsRefused) {
 }
 
 TEST_F(HttpTest, ReachabilityFollowsWhatTheProbeFinds) {
+    LoopbackPort refusing;
+    ASSERT_GT(refusing.port(), 0);
     struct Case {
         std::string url;
         std::string expected;
@@ -383,15 +420,15 @@ TEST_F(HttpTest, ReachabilityFollowsWhatTheProbeFinds) {
         {server_.Url("/ping"), "", ReachabilityState::Verified},
         {server_.Url("/ping"), "pong", ReachabilityState::Mismatch},
         {server_.Url("/broken"), "", ReachabilityState::Error},
-        {"http://127.0.0.1:1/ping", "", ReachabilityState::Offline},
+        {refusing.url() + "ping", "", ReachabilityState::Offline},
     };
     for (const Case& c : cases) {
-        ReachabilityChecker checker(*client_, c.url, c.expected, 2.0);
+        ReachabilityChecker checker(*client_, c.url, c.expected, 10.0);
         std::vector<ReachabilityState> seen;
         checker.OnChange([&](ReachabilityState s) { seen.push_back(s); });
         checker.Check();
         EXPECT_EQ(checker.state(), ReachabilityState::Pending);
-        auto end = std::chrono::steady_clock::now() + 3s;
+        auto end = std::chrono::steady_clock::now() + kPatience;
         while (!checker.Poll() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
         EXPECT_EQ(checker.state(), c.state) << c.url << " " << ReachabilityStateName(checker.state());
         ASSERT_FALSE(seen.empty());

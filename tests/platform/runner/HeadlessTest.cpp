@@ -232,7 +232,7 @@ class Mailbox : public Component {
 public:
     std::atomic<bool> arrived{false};
     ui::Text* label = nullptr;
-    int frames = 0;
+    std::atomic<int> frames{0};
     void Update() override {
         ++frames;
         if (arrived && label) label->SetText("delivered");
@@ -246,8 +246,12 @@ TEST_F(Headless, UntilWaitsInRealTimeForWhatAnotherThreadBrings) {
     box->label = ko;
     runner::RunOptions o;
     runner::ScriptRunner run(harness.engine(), *pres, o);
+    // The answer comes once the script has waited some frames for it, however slowly they run.
+    constexpr int kFramesBefore = 5;
     std::thread sender([box] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (box->frames < kFramesBefore && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         box->arrived = true;
     });
     const auto start = std::chrono::steady_clock::now();
@@ -258,7 +262,7 @@ TEST_F(Headless, UntilWaitsInRealTimeForWhatAnotherThreadBrings) {
     EXPECT_EQ(ko->text(), "delivered");
     // Frames keep pace with the clock: no more than one per fixed delta of the time waited.
     EXPECT_LE(box->frames, static_cast<int>(elapsed / o.fixedDt) + 2);
-    EXPECT_GE(box->frames, 1);
+    EXPECT_GE(box->frames, kFramesBefore);
 
     // Something already there is no wait at all; a path never shown fails after the limit, naming it.
     box->frames = 0;
