@@ -5,7 +5,7 @@
 
 #include "board/BlockArt.h"
 #include "board/BlockDropsManager.h"
-#include "board/BoardSfx.h"
+#include "shell/sound/SoundManager.h"
 #include "board/Board.h"
 #include "board/BoardTemplates.h"
 #include "board/ChildObjectPool.h"
@@ -353,7 +353,7 @@ void Block::SetSpecialSprite(E_Special eSpecial_) {
         SetActive(goSpecial, false);
         return;
     }
-    PlaySfx(E_SFX::zib_sfx_special_block_combine);
+    PlaySFX(E_SFX::zib_sfx_special_block_combine);
     GameObject* visual = eSpecial_ == E_Special::LINE_WIDTH    ? goSpecialLineWidth
                          : eSpecial_ == E_Special::LINE_HEIGHT ? goSpecialLineHeight
                          : eSpecial_ == E_Special::RANGE       ? goSpecialRange
@@ -470,7 +470,7 @@ bool Block::Explode() {
     Transform* t = cachedTransform();
     SetLocalZ(t->localPosition().z - GameConfig::BLOCK_Z_HALF);
     PlayState(aniExplode, "blockmatch");
-    PlaySfx(E_SFX::zib_sfx_block_pop);
+    PlaySFX(E_SFX::zib_sfx_block_pop);
     ReserveExplode(false);
     SetEmpty();
     if (psExplode) {
@@ -634,7 +634,7 @@ void Block::Fall() {
 void Block::OnCompleteFall() {
     if (!_listMovePath.empty()) {
         // A portal hop follows: straight to the exit, then on down.
-        PlaySfx(E_SFX::zib_sfx_obstable_portal_inout);
+        PlaySFX(E_SFX::zib_sfx_obstable_portal_inout);
         const Coordinates next = _listMovePath.front();
         BoardItem::SetLocalPosition(next.row, next.column, cachedTransform()->localPosition().z);
         isMoving = false;

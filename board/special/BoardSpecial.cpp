@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "board/Board.h"
-#include "board/BoardSfx.h"
+#include "shell/sound/SoundManager.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 #include "shell/WaitCache.h"
@@ -102,7 +102,7 @@ Routine Board::ExplodeSpecialLineRoutine(int32_t x, int32_t y, int32_t nNext, Bl
         }
         ExplodeImmediatelyBlock(x, y);
         _services.special->ShowSpecialLine(GetBoardPosition(x, y), kind, _nSizeColumn - y);
-        PlaySfx(E_SFX::zib_sfx_special_block_knife_pop);
+        PlaySFX(E_SFX::zib_sfx_special_block_knife_pop);
         co_await WaitCache::WaitForSeconds(GameConfig::SPECIAL_LINE_EXPLODE_INIT);
     }
     int32_t lowX = x, lowY = y, highX = x, highY = y;
@@ -151,7 +151,7 @@ void Board::CheckExplodeSpecialRange(int32_t x, int32_t y, int32_t size, std::ve
 Routine Board::ExplodeSpecialRangeRoutine(Block* block) {
     _services.special->ShowSpecialRange(block->GetPosition());
     co_await WaitCache::WaitForSeconds(kRangeWait);
-    PlaySfx(E_SFX::zib_sfx_special_block_pot_pop);
+    PlaySFX(E_SFX::zib_sfx_special_block_pot_pop);
     CheckExplodeSpecialRange(block->row, block->column, 3, _listBlockWithBomb);
     ExplodeImmediatelyBlock(block, false);
     // Hits may fire other specials; their collections come in later steps, but the walk keeps its own
@@ -194,7 +194,7 @@ Routine Board::ExplodeSpecialColorRoutine(Block* block) {
     CheckExplodeSpecialColor(block->row, block->column, block->blockType(), &targets, claim);
     ExplodeImmediatelyBlock(block, false);
     for (size_t i = 0; i < targets.size(); ++i) {
-        PlaySfx(E_SFX::zib_sfx_special_block_blender_fly);
+        PlaySFX(E_SFX::zib_sfx_special_block_blender_fly);
         _services.special->ShowBlockSpecialColor(block->blockType(), code, targets[i], at,
                                                  -0.1f * static_cast<float>(i));
         ExplodeBlock(targets[i], true);

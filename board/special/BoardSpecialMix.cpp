@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
-#include "board/BoardSfx.h"
+#include "shell/sound/SoundManager.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 #include "shell/WaitCache.h"
@@ -57,7 +57,7 @@ Routine Board::ExplodeSpecialMixRoutine(Block* tapped, std::vector<Block*> group
     E_SpecialEffect mix = E_SpecialEffect::NONE;
     if (Block::IsLineKind(first)) {
         mix = E_SpecialEffect::LINExLINE;
-        PlaySfx(E_SFX::zib_sfx_special_block_bigknife_pop);
+        PlaySFX(E_SFX::zib_sfx_special_block_bigknife_pop);
     } else if (first == Block::E_Special::RANGE) {
         mix = second == Block::E_Special::RANGE ? E_SpecialEffect::RANGExRANGE : E_SpecialEffect::RANGExLINE;
     } else if (first == Block::E_Special::COLOR) {
@@ -128,7 +128,7 @@ Routine Board::ExplodeSpecialMixRangeXLineRoutine(Block* tapped, Block::E_Specia
     for (int32_t dx = -1; dx <= 1; ++dx) CheckExplodeSpecialLine(x + dx, y, Block::E_Special::LINE_HEIGHT);
     for (int32_t dy = -1; dy <= 1; ++dy) CheckExplodeSpecialLine(x, y + dy, Block::E_Special::LINE_WIDTH);
     _services.special->ShowSpecialRangexLine(tapped->GetPosition(), second == Block::E_Special::LINE_WIDTH);
-    PlaySfx(E_SFX::zib_sfx_special_block_pot_knife_pop);
+    PlaySFX(E_SFX::zib_sfx_special_block_pot_knife_pop);
 
     co_await WaitCache::WaitForSeconds(kRangeXLineWait);
 
@@ -155,7 +155,7 @@ Routine Board::ExplodeSpecialMixRangeXRangeRoutine(Block* tapped, int32_t nSize)
     const int32_t x = tapped->row;
     const int32_t y = tapped->column;
     co_await WaitCache::WaitForSeconds(kRangeXRangeSound);
-    PlaySfx(E_SFX::zib_sfx_special_block_bigpot_pop);
+    PlaySFX(E_SFX::zib_sfx_special_block_bigpot_pop);
     co_await WaitCache::WaitForSeconds(kRangeXRangeCollect);
     CheckExplodeSpecialRange(x, y, 5, _listBlockWithBomb);
     const std::vector<Block*> hits = _listBlockWithBomb;
@@ -177,7 +177,7 @@ Routine Board::ExplodeSpecialMixColorXColorRoutine(Block* tapped) {
     const int32_t y = tapped->column;
     ResetColorXColorTileData();
     ManageTouchSpecialEffect(E_SpecialEffect::COLORxCOLOR, true);
-    PlaySfx(E_SFX::zib_sfx_special_block_bigblender_pop);
+    PlaySFX(E_SFX::zib_sfx_special_block_bigblender_pop);
     _services.special->ShowBlockSpecialColorXColor(tapped->GetPosition());
     co_await WaitCache::WaitForSeconds(kColorXColorWave);
     _nColorXColorWaveCount = 0;
@@ -248,7 +248,7 @@ Routine Board::ExplodeSpecialMixColorCombine(Block* tapped, int32_t nColor, E_Sp
                 kind = nTarget % 2 == 0 ? Block::E_Special::LINE_WIDTH : Block::E_Special::LINE_HEIGHT;
             if (!b->IsExistChild()) _listSameBlocks.push_back(b);
             ++_nExplodeColorCombineTotalCount;
-            PlaySfx(E_SFX::zib_sfx_special_block_blender_fly);
+            PlaySFX(E_SFX::zib_sfx_special_block_blender_fly);
             _services.special->ShowBlockSpecialColorCombine(nColor, kind, Vector2{at.x, at.y}, b->GetPosition(),
                                                             onLanded, b, -1.0f - static_cast<float>(nTarget));
             ++nTarget;

@@ -94,4 +94,9 @@ void SoundAnimationEvent::OnAnimationEvent(const anim::AnimEvent& e) {
     Play(clip);
 }
 
+void PlaySFX(E_SFX id) {
+    SoundManager* sound = SoundManager::Instance();
+    if (SFXPlayer* sfx = sound ? sound->sfx() : nullptr) sfx->Play(id);
+}
+
 }  // namespace mw

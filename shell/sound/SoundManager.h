@@ -48,4 +48,7 @@ public:
     void OnAnimationEvent(const anim::AnimEvent& e) override;
 };
 
+// Plays an effect on the game's effect player; nothing while no sound manager stands.
+void PlaySFX(E_SFX id);
+
 }  // namespace mw

@@ -13,11 +13,6 @@ constexpr render::Color kDimClear{0, 0, 0, 0};
 constexpr render::Color kDimShown{0, 0, 0, AbstractPopup::DIM_ALPHA};
 }  // namespace
 
-void PlaySFX(E_SFX id) {
-    SoundManager* sound = SoundManager::Instance();
-    if (SFXPlayer* sfx = sound ? sound->sfx() : nullptr) sfx->Play(id);
-}
-
 void AbstractPopup::Awake() {
     _bApplyAndroidBackButton = true;
     _destroyAfterUse = false;

@@ -68,9 +68,6 @@ private:
     E_Resource _eResource = E_Resource::PopupCommon;
 };
 
-// Plays an effect on the sound manager's effect player (taps, pop in and out).
-void PlaySFX(E_SFX id);
-
 // Runs a one-shot callback field: the field is cleared before the callback runs, so a callback
 // that sets the field again (by reopening its popup) keeps what it set.
 inline void RunOnce(std::function<void()>& field) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "ui/localization/LocalizationText.h"
 #include "ui/localization/TextSource.h"
+#include "shell/sound/SoundManager.h"
 #include "ui/popup/PopupManager.h"
 
 namespace mw {
