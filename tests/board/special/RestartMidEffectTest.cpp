@@ -9,13 +9,6 @@
 namespace mw::test {
 namespace {
 
-std::vector<std::string> Stripes(int32_t w, int32_t h) {
-    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'B'));
-    for (auto& r : rows)
-        for (int32_t x = 0; x < w; ++x) r[static_cast<size_t>(x)] = x % 2 ? 'C' : 'B';
-    return rows;
-}
-
 // What one cell of the new deal looks like.
 struct CellState {
     Block* block = nullptr;
@@ -29,16 +22,6 @@ struct CellState {
 class RestartMidEffectTest : public SpecialTest {
 protected:
     using Cells = std::array<std::array<CellState, Board::BOARD_SIZE>, Board::BOARD_SIZE>;
-
-    MapBuilder Striped(int32_t w, int32_t h, const std::vector<std::tuple<int32_t, int32_t, int32_t>>& specials) {
-        MapBuilder map(w, h);
-        map.Foods(Stripes(w, h));
-        for (auto [x, y, code] : specials) {
-            if (code == kColor) map.BlockCode(0, x, y, 4002);
-            map.BlockCode(1, x, y, code);
-        }
-        return map;
-    }
 
     Cells Snapshot() const {
         Cells cells{};
@@ -160,7 +143,7 @@ TEST_F(RestartMidEffectTest, ARestartMidSweepLeavesTheNewDealAlone) {
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " restarted at " + std::to_string(c.restartAt));
-        ASSERT_TRUE(Load(Striped(9, 9, {{4, 4, c.code}})));
+        ASSERT_TRUE(Load(StripedBoard(9, 9, {{4, 4, c.code}})));
         Start();
         const std::string fresh = Grid();
         Begin();
@@ -188,7 +171,7 @@ TEST_P(RestartMidMixTest, ARestartMidCombinationLeavesTheNewDealAlone) {
                                                                        {kColor, kRange},
                                                                        {kColor, kColor}}};
     const auto [combo, restartAt] = GetParam();
-    MapBuilder map = Striped(7, 9, {{3, 4, kPairs[combo].first}, {3, 5, kPairs[combo].second}});
+    MapBuilder map = StripedBoard(7, 9, {{3, 4, kPairs[combo].first}, {3, 5, kPairs[combo].second}});
     // Targets of colour A for the colour combinations, spread over the board.
     for (auto [x, y] : {std::pair{0, 8}, {6, 8}, {0, 0}, {6, 0}, {2, 2}}) map.BlockCode(0, x, y, 4002);
     ASSERT_TRUE(Load(map));

@@ -6,6 +6,24 @@
 
 namespace mw::test {
 
+std::vector<std::string> Stripes(int32_t w, int32_t h) {
+    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'B'));
+    for (auto& r : rows)
+        for (int32_t x = 0; x < w; ++x) r[static_cast<size_t>(x)] = x % 2 ? 'C' : 'B';
+    return rows;
+}
+
+MapBuilder SpecialTest::StripedBoard(int32_t w, int32_t h,
+                                     const std::vector<std::tuple<int32_t, int32_t, int32_t>>& specials) {
+    MapBuilder map(w, h);
+    map.Foods(Stripes(w, h));
+    for (auto [x, y, code] : specials) {
+        if (code == kColor) map.BlockCode(0, x, y, 4002);
+        map.BlockCode(1, x, y, code);
+    }
+    return map;
+}
+
 double RecordingSpecialEffects::now() const { return Time::time(); }
 
 void SpecialTest::SetUp() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ public:
     std::vector<std::string> calls;
 };
 
+// A board of stripes that never touch a special's colour: columns alternate B and C.
+std::vector<std::string> Stripes(int32_t w, int32_t h);
+
 class SpecialTest : public BoardTest {
 protected:
     static constexpr double kStep = 0.005;  // divides every wait of the effects
@@ -108,6 +112,8 @@ protected:
 
     // Codes for the map: real specials go into the second "Blocks" layer over a food or alone.
     static constexpr int32_t kLineW = 7001, kLineH = 7002, kRange = 7003, kColor = 7004;
+    // Specials (x, y, code) laid on a striped board; a colour special gets colour A (absent from the stripes).
+    static MapBuilder StripedBoard(int32_t w, int32_t h, const std::vector<std::tuple<int32_t, int32_t, int32_t>>& specials);
 
     // Notes the grid and the clock; the timeline counts from here.
     void Begin();

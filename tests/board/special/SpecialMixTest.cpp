@@ -8,26 +8,7 @@ namespace {
 constexpr double kTol = 1e-3;
 constexpr double kGather = 0.4;
 
-std::vector<std::string> Stripes(int32_t w, int32_t h) {
-    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'B'));
-    for (auto& r : rows)
-        for (int32_t x = 0; x < w; ++x) r[static_cast<size_t>(x)] = x % 2 ? 'C' : 'B';
-    return rows;
-}
-
-class SpecialMixTest : public SpecialTest {
-protected:
-    // Specials laid on a striped board; a colour special gets colour A (absent from the stripes).
-    MapBuilder Board(int32_t w, int32_t h, const std::vector<std::tuple<int32_t, int32_t, int32_t>>& specials) {
-        MapBuilder map(w, h);
-        map.Foods(Stripes(w, h));
-        for (auto [x, y, code] : specials) {
-            if (code == kColor) map.BlockCode(0, x, y, 4002);
-            map.BlockCode(1, x, y, code);
-        }
-        return map;
-    }
-};
+class SpecialMixTest : public SpecialTest {};
 
 struct ChoiceCase {
     std::vector<int32_t> codes;  // laid from (0, 0) upwards; the first is tapped
@@ -47,7 +28,7 @@ TEST_F(SpecialMixTest, TheTwoStrongestKindsChooseTheCombination) {
         SCOPED_TRACE(static_cast<int>(c.expected));
         std::vector<std::tuple<int32_t, int32_t, int32_t>> specials;
         for (size_t i = 0; i < c.codes.size(); ++i) specials.emplace_back(2, static_cast<int32_t>(i), c.codes[i]);
-        ASSERT_TRUE(Load(Board(5, 9, specials)));
+        ASSERT_TRUE(Load(StripedBoard(5, 9, specials)));
         Start();
         fx.calls.clear();
         Begin();
@@ -70,7 +51,7 @@ TEST_F(SpecialMixTest, TheTwoStrongestKindsChooseTheCombination) {
 }
 
 TEST_F(SpecialMixTest, LineAndLineSweepsBothLinesAndRefillsAt128) {
-    ASSERT_TRUE(Load(Board(9, 9, {{4, 4, kLineW}, {4, 5, kLineH}})));
+    ASSERT_TRUE(Load(StripedBoard(9, 9, {{4, 4, kLineW}, {4, 5, kLineH}})));
     Start();
     Begin();
     Tap(4, 4);
@@ -93,7 +74,7 @@ TEST_F(SpecialMixTest, LineAndLineSweepsBothLinesAndRefillsAt128) {
 TEST_F(SpecialMixTest, LineAndLineOnATallNarrowBoardRefillsAfterTheVerticalSweep) {
     // 3 x 9 tapped at the bottom: the horizontal sweep ends at 0.35 + 0.07 + 0.25, the vertical one
     // reaches (1, 8) at 0.35 + 0.07 x 7. The refill waits for it, so the column is filled.
-    ASSERT_TRUE(Load(Board(3, 9, {{1, 0, kLineW}, {1, 1, kLineH}})));
+    ASSERT_TRUE(Load(StripedBoard(3, 9, {{1, 0, kLineW}, {1, 1, kLineH}})));
     Start();
     Begin();
     Tap(1, 0);
@@ -105,7 +86,7 @@ TEST_F(SpecialMixTest, LineAndLineOnATallNarrowBoardRefillsAfterTheVerticalSweep
 }
 
 TEST_F(SpecialMixTest, RangeAndRangeHitsTheFiveByFiveSquare) {
-    ASSERT_TRUE(Load(Board(9, 9, {{4, 4, kRange}, {5, 4, kRange}})));
+    ASSERT_TRUE(Load(StripedBoard(9, 9, {{4, 4, kRange}, {5, 4, kRange}})));
     Start();
     Begin();
     Tap(4, 4);
@@ -124,7 +105,7 @@ TEST_F(SpecialMixTest, RangeAndRangeHitsTheFiveByFiveSquare) {
 }
 
 TEST_F(SpecialMixTest, RangeAndLineAtTheCornerCountsSixCompletions) {
-    ASSERT_TRUE(Load(Board(9, 9, {{0, 0, kRange}, {1, 0, kLineW}})));
+    ASSERT_TRUE(Load(StripedBoard(9, 9, {{0, 0, kRange}, {1, 0, kLineW}})));
     Start();
     Begin();
     Tap(0, 0);
@@ -145,7 +126,7 @@ TEST_F(SpecialMixTest, RangeAndLineAtTheCornerCountsSixCompletions) {
 
 TEST_F(SpecialMixTest, RangeAndLineReservesItsThreeColumnsAndThreeRowsWhileItWaits) {
     // Tapped off-centre on a board that is not square, so no column or row stands in for another.
-    ASSERT_TRUE(Load(Board(7, 9, {{2, 5, kRange}, {3, 5, kLineH}})));
+    ASSERT_TRUE(Load(StripedBoard(7, 9, {{2, 5, kRange}, {3, 5, kLineH}})));
     Start();
     Begin();
     Tap(2, 5);
@@ -178,7 +159,7 @@ TEST_F(SpecialMixTest, RangeAndLineRefillsAfterItsLongestSweepWhenTheSweepsDiffe
     for (const Case& c : {Case{1, 0, 4, 0.60, 0.35 + 0.07 * 4 + 0.25}, Case{5, 2, 2, 0.35 + 0.07 * 2 + 0.25,
                                                                             0.35 + 0.07 * 6 + 0.25}}) {
         SCOPED_TRACE(c.w);
-        ASSERT_TRUE(Load(Board(c.w, 9, {{c.x, c.y, kRange}, {c.x, c.y + 1, kLineW}})));
+        ASSERT_TRUE(Load(StripedBoard(c.w, 9, {{c.x, c.y, kRange}, {c.x, c.y + 1, kLineW}})));
         Start();
         Begin();
         Tap(c.x, c.y);
@@ -195,7 +176,7 @@ TEST_F(SpecialMixTest, RangeAndLineRefillsAfterItsLongestSweepWhenTheSweepsDiffe
 
 TEST_F(SpecialMixTest, ColorAndLineMakesAlternatingLinesInScanOrderAndFiresThemAfterTheLandings) {
     // Four A targets: scan from the top line down, left to right.
-    MapBuilder map = Board(7, 7, {{3, 3, kColor}, {4, 3, kLineW}});
+    MapBuilder map = StripedBoard(7, 7, {{3, 3, kColor}, {4, 3, kLineW}});
     for (auto [x, y] : {std::pair{1, 6}, {5, 6}, {0, 2}, {6, 0}}) map.BlockCode(0, x, y, 4002);
     ASSERT_TRUE(Load(map));
     Start();
@@ -239,7 +220,7 @@ TEST_F(SpecialMixTest, ColorAndLineMakesAlternatingLinesInScanOrderAndFiresThemA
 
 // The effects layer keeps the landing callbacks; a copy that lands after the board has gone does nothing.
 TEST_F(SpecialMixTest, ACopyLandingAfterTheBoardIsGoneDoesNothing) {
-    MapBuilder map = Board(5, 5, {{2, 2, kColor}, {3, 2, kLineW}});
+    MapBuilder map = StripedBoard(5, 5, {{2, 2, kColor}, {3, 2, kLineW}});
     map.BlockCode(0, 0, 4, 4002);
     map.BlockCode(0, 4, 0, 4002);
     ASSERT_TRUE(Load(map));
@@ -256,7 +237,7 @@ TEST_F(SpecialMixTest, ACopyLandingAfterTheBoardIsGoneDoesNothing) {
 }
 
 TEST_F(SpecialMixTest, ColorAndRangeWithoutTargetsWaitsAndEndsWithoutAShake) {
-    ASSERT_TRUE(Load(Board(5, 5, {{2, 2, kColor}, {2, 3, kRange}})));
+    ASSERT_TRUE(Load(StripedBoard(5, 5, {{2, 2, kColor}, {2, 3, kRange}})));
     Start();
     Begin();
     Tap(2, 2);
@@ -270,7 +251,7 @@ TEST_F(SpecialMixTest, ColorAndRangeWithoutTargetsWaitsAndEndsWithoutAShake) {
 }
 
 TEST_F(SpecialMixTest, ColorAndRangeTargetUnderABubbleOnlyLosesTheBubble) {
-    MapBuilder map = Board(5, 5, {{2, 2, kColor}, {2, 3, kRange}});
+    MapBuilder map = StripedBoard(5, 5, {{2, 2, kColor}, {2, 3, kRange}});
     map.BlockCode(0, 0, 0, 4002).BlockCode(1, 0, 0, 8001);
     ASSERT_TRUE(Load(map));
     Start();
@@ -287,7 +268,7 @@ TEST_F(SpecialMixTest, ColorAndRangeTargetUnderABubbleOnlyLosesTheBubble) {
 }
 
 TEST_F(SpecialMixTest, ColorAndColorWaveCoversTheBoardBeforeItsRefill) {
-    ASSERT_TRUE(Load(Board(9, 9, {{4, 4, kColor}, {4, 5, kColor}})));
+    ASSERT_TRUE(Load(StripedBoard(9, 9, {{4, 4, kColor}, {4, 5, kColor}})));
     Start();
     Begin();
     Tap(4, 4);
@@ -304,7 +285,7 @@ TEST_F(SpecialMixTest, ColorAndColorWaveCoversTheBoardBeforeItsRefill) {
 
 TEST_F(SpecialMixTest, ColorAndColorAtACornerWaitsForTheWaveToFinish) {
     // From (0, 0) the far corner is 16 steps away: popped at 1.8 + 0.08 x 17 = 3.16 s, after 2.8 s.
-    ASSERT_TRUE(Load(Board(9, 9, {{0, 0, kColor}, {1, 0, kColor}})));
+    ASSERT_TRUE(Load(StripedBoard(9, 9, {{0, 0, kColor}, {1, 0, kColor}})));
     Start();
     Begin();
     Tap(0, 0);

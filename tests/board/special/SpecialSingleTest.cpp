@@ -8,14 +8,6 @@ namespace {
 
 constexpr double kTol = 1e-3;
 
-// A board of stripes that never touch the special's colour: columns alternate B and C.
-std::vector<std::string> Stripes(int32_t w, int32_t h) {
-    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'B'));
-    for (auto& r : rows)
-        for (int32_t x = 0; x < w; ++x) r[static_cast<size_t>(x)] = x % 2 ? 'C' : 'B';
-    return rows;
-}
-
 class SpecialSingleTest : public SpecialTest {};
 
 TEST_F(SpecialSingleTest, LineWidthHitsItsLineOutwardsAndRefillsAfterTheSweep) {
