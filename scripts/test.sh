@@ -23,7 +23,9 @@ run_build() {
   if ctest --test-dir "$dir" -j"$jobs" --timeout 300 "${selection[@]}" 2>&1 | tee "$log"; then :; else status=1; fi
   summary+=("$(basename "$dir"): $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
   # The names of failed tests, repeated at the end where they are seen.
-  while IFS= read -r line; do failed+=("$(basename "$dir"): $line"); done < <(grep -E '^\s+[0-9]+ - ' "$log" || true)
+  # (Only those under ctest's "FAILED" heading: skipped tests are listed the same way under theirs.)
+  while IFS= read -r line; do failed+=("$(basename "$dir"): $line"); done < <(
+    awk '/^The following tests FAILED:/ {on = 1; next} on && /^[[:space:]]+[0-9]+ - / {print; next} {on = 0}' "$log")
 }
 # Includes against the folder order first: a wrong one is listed at the top and fails the run.
 ./scripts/check-layers.py || { status=1; failed+=("layers: the includes listed at the top"); }

@@ -55,14 +55,20 @@ bool Gone(pid_t pid) {
 }
 
 // Runs this test program with extra arguments (and the drill when asked); its stdout and wait status.
-std::pair<std::string, int> RunSelf(const std::vector<std::string>& extra, bool drill) {
+// Both runs keep their folders under a base of their own: test programs that ctest starts meanwhile
+// sweep the shared root, and would clear the crashed run's folder before this test looks for it.
+std::pair<std::string, int> RunSelf(const std::vector<std::string>& extra, bool drill, const fs::path& base) {
     std::vector<std::string> args{fs::canonical("/proc/self/exe").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     if (drill) setenv("MW_TEST_CRASH_DRILL", "1", 1);
+    const char* shared = std::getenv("MW_TEST_TMP_BASE");
+    const std::string sharedBase = shared ? shared : "";
+    setenv("MW_TEST_TMP_BASE", base.c_str(), 1);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {"", -1};
     const pid_t pid = test::SpawnTiedChild(args, fds[1]);
     unsetenv("MW_TEST_CRASH_DRILL");
+    if (sharedBase.empty()) unsetenv("MW_TEST_TMP_BASE"); else setenv("MW_TEST_TMP_BASE", sharedBase.c_str(), 1);
     close(fds[1]);
     std::string out;
     // A server that outlives the drill holds the pipe open: read with a deadline, not to the end.
@@ -89,7 +95,9 @@ std::pair<std::string, int> RunSelf(const std::vector<std::string>& extra, bool 
 }
 
 TEST(TestProcessCleanup, ACrashedTestLeavesNoServerRunningAndNoFolderBehind) {
-    auto [out, status] = RunSelf({"--gtest_filter=CrashDrill.*"}, true);
+    const fs::path base = fs::path(test::TestRunFolder()) / "drill-base";
+    fs::create_directories(base);
+    auto [out, status] = RunSelf({"--gtest_filter=CrashDrill.*"}, true, base);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "the drill crashes:\n" << out;
     std::istringstream lines(out);
     int serverPid = -1;
@@ -112,7 +120,7 @@ TEST(TestProcessCleanup, ACrashedTestLeavesNoServerRunningAndNoFolderBehind) {
 
     // The next test program to start clears the crashed run's folder.
     ASSERT_TRUE(fs::exists(run)) << "a crash runs no clean-up of its own";
-    auto [listed, listStatus] = RunSelf({"--gtest_list_tests"}, false);
+    auto [listed, listStatus] = RunSelf({"--gtest_list_tests"}, false, base);
     EXPECT_TRUE(WIFEXITED(listStatus) && WEXITSTATUS(listStatus) == 0) << listed;
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_FALSE(fs::exists(run));
