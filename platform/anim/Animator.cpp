@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/core/InstanceList.h"
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 
 namespace mw::anim {
 
 namespace {
-std::vector<Animator*>& Registry() {
-    static std::vector<Animator*> r;
-    return r;
+InstanceList<Animator>& Registry() {
+    static InstanceList<Animator> list;
+    return list;
 }
 }  // namespace
 
-const std::vector<Animator*>& Animator::All() { return Registry(); }
+const std::vector<Animator*>& Animator::All() { return Registry().All(); }
 
-void Animator::OnEnable() { Registry().push_back(this); }
+void Animator::OnEnable() { Registry().Add(this); }
 
 void Animator::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Registry().Remove(this);
     ReleaseWaiters();
 }
 

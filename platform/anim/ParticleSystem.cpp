@@ -2,29 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/core/InstanceList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Layers.h"
 
 namespace mw::anim {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> r;
-    return r;
+InstanceList<ParticleSystem>& Registry() {
+    static InstanceList<ParticleSystem> list;
+    return list;
 }
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().All(); }
 
 void ParticleSystem::OnEnable() {
-    Registry().push_back(this);
+    Registry().Add(this);
     render::WorldItem::Register(this);
     if (playback_.Data().playOnAwake) playback_.Play();
 }
 
 void ParticleSystem::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Registry().Remove(this);
     render::WorldItem::Unregister(this);
     playback_.Stop(true);  // a hidden effect does not linger when shown again
 }

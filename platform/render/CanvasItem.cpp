@@ -1,23 +1,20 @@
 #include "platform/render/CanvasItem.h"
 
-#include <algorithm>
+#include "platform/core/InstanceList.h"
 
 namespace mw::render {
 
 namespace {
-std::vector<CanvasItem*>& Items() {
-    static std::vector<CanvasItem*> v;
-    return v;
+InstanceList<CanvasItem>& Items() {
+    static InstanceList<CanvasItem> list;
+    return list;
 }
 }  // namespace
 
-void CanvasItem::Register(CanvasItem* item) { Items().push_back(item); }
+void CanvasItem::Register(CanvasItem* item) { Items().Add(item); }
 
-void CanvasItem::Unregister(CanvasItem* item) {
-    auto& v = Items();
-    v.erase(std::remove(v.begin(), v.end(), item), v.end());
-}
+void CanvasItem::Unregister(CanvasItem* item) { Items().Remove(item); }
 
-const std::vector<CanvasItem*>& CanvasItem::All() { return Items(); }
+const std::vector<CanvasItem*>& CanvasItem::All() { return Items().All(); }
 
 }  // namespace mw::render

@@ -1,26 +1,20 @@
 #include "platform/render/WorldItem.h"
 
-#include <algorithm>
+#include "platform/core/InstanceList.h"
 
 namespace mw::render {
 
 namespace {
-std::vector<WorldItem*>& Items() {
-    static std::vector<WorldItem*> v;
-    return v;
+InstanceList<WorldItem>& Items() {
+    static InstanceList<WorldItem> list;
+    return list;
 }
 }  // namespace
 
-void WorldItem::Register(WorldItem* item) {
-    auto& v = Items();
-    if (std::find(v.begin(), v.end(), item) == v.end()) v.push_back(item);
-}
+void WorldItem::Register(WorldItem* item) { Items().Add(item); }
 
-void WorldItem::Unregister(WorldItem* item) {
-    auto& v = Items();
-    v.erase(std::remove(v.begin(), v.end(), item), v.end());
-}
+void WorldItem::Unregister(WorldItem* item) { Items().Remove(item); }
 
-const std::vector<WorldItem*>& WorldItem::All() { return Items(); }
+const std::vector<WorldItem*>& WorldItem::All() { return Items().All(); }
 
 }  // namespace mw::render
