@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw::anim {
 
@@ -169,8 +170,8 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
 }  // namespace
 
 std::shared_ptr<const TemplateAnimData> ParseTemplateAnimData(const std::string& templateName, const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    if (!mw::json::Parse(text, j) || !j.is_object()) {
         log::Error("anim: " + templateName + ": not a JSON object");
         return nullptr;
     }
