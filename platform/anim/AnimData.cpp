@@ -146,7 +146,8 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
                         ev.time = std::max(0.0f, Num(ej, "time", 0, stateWhere));
                         ev.stringParameter = Str(ej, "string");
                         ev.floatParameter = Num(ej, "float", 0, stateWhere);
-                        if (whole != ej.end() && whole->is_number()) ev.intParameter = static_cast<int>(whole->get<double>());
+                        if (whole != ej.end() && whole->is_number())
+                            ev.intParameter = static_cast<int>(whole->get<double>());
                         st.events.push_back(std::move(ev));
                     }
                     std::stable_sort(st.events.begin(), st.events.end(),
@@ -172,7 +173,9 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
                 }
                 if (auto e = tj.find("exitTime"); e != tj.end() && e->is_number()) {
                     tr.exitTime = AsFloat(*e);
-                    if (!tr.exitTime) log::Warning("anim: " + where + ": transition " + tr.from + " -> " + tr.to + ": 'exitTime' is out of range");
+                    if (!tr.exitTime)
+                        log::Warning("anim: " + where + ": transition " + tr.from + " -> " + tr.to +
+                                     ": 'exitTime' is out of range");
                 }
                 bool ok = true;
                 if (auto cs = tj.find("conditions"); cs != tj.end() && cs->is_array()) {

@@ -77,8 +77,8 @@ ScriptParseResult ParseScript(const std::string& text) {
             } else if (ParseInt(a, f)) {
                 c.kind = ScriptCommand::Kind::WaitFrames, c.frames = f;
             } else {
-                bad("wait needs a frame count (up to " + std::to_string(kMaxWaitFrames) + ") or seconds such as 1.5s (up to " +
-                    std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
+                bad("wait needs a frame count (up to " + std::to_string(kMaxWaitFrames) +
+                    ") or seconds such as 1.5s (up to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
                 continue;
             }
         } else if (cmd == "until" && !rest.empty()) {

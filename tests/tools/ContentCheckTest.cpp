@@ -160,7 +160,9 @@ TEST_F(ContentCheckTest, EachBreakageIsReportedWithItsFileAndPlace) {
          },
          "levels/9.json", "", "nested deeper than 64 levels"},
         {"deeply nested tile set",
-         [](const fs::path& d) { std::ofstream(d / "tilesets" / "0001_Deco_Tiles.json") << R"({"tilecount": )" << Deep() << "}"; },
+         [](const fs::path& d) {
+             std::ofstream(d / "tilesets" / "0001_Deco_Tiles.json") << R"({"tilecount": )" << Deep() << "}";
+         },
          "tilesets/0001_Deco_Tiles.json", "", "nested deeper than 64 levels"},
         {"missing tile set", [](const fs::path& d) { fs::remove(d / "tilesets" / "2001_Hidden_Tiles.json"); },
          "tilesets/2001_Hidden_Tiles.json", "", "the tile set is missing"},
