@@ -15,12 +15,18 @@ namespace mw {
 
 namespace {
 
+// The transfer takes its time-outs in whole milliseconds: past a day a value is a mistake, and far past
+// it no longer fits.
+constexpr double kMaxTimeoutSeconds = 24 * 3600;
+
+bool TimeoutOk(double seconds) { return seconds > 0 && seconds <= kMaxTimeoutSeconds; }
+
 std::string Validate(const Settings& s) {
     if (!crypto::KeyFromPassword(s.bundlePassword)) return "bundlePassword: must be exactly 8 characters";
     if (!s.deviceId.empty() && !device::IsPathSafeId(s.deviceId))
         return "deviceId: only letters, digits, '_' and '-' (1 to 64 characters)";
-    if (!(s.httpConnectTimeoutSeconds > 0)) return "httpConnectTimeoutSeconds: must be positive";
-    if (!(s.httpTimeoutSeconds > 0)) return "httpTimeoutSeconds: must be positive";
+    if (!TimeoutOk(s.httpConnectTimeoutSeconds)) return "httpConnectTimeoutSeconds: must be positive, at most 86400";
+    if (!TimeoutOk(s.httpTimeoutSeconds)) return "httpTimeoutSeconds: must be positive, at most 86400";
     if (!sdk::ParsePermissionAnswer(s.sdk.permissionAnswer))
         return "sdk.permissionAnswer: one of \"granted\", \"denied\", \"denied_forever\"";
     const std::string& p = s.sdk.purchaseOutcome;

@@ -16,7 +16,7 @@ struct SettingsLoad {
 
 // A missing file gives the defaults. Unknown keys are ignored with a warning. A value of the wrong type,
 // a file that is not JSON, or a value the game cannot use (a bundle password that is not 8 characters,
-// a device id that is not path-safe, a time-out that is not positive) is an error; settings then stay
+// a device id that is not path-safe, a time-out that is not positive or is over a day) is an error; settings then stay
 // at the defaults, nothing half-applied.
 SettingsLoad LoadSettings(const std::string& path, Settings& settings);
 

@@ -17,6 +17,7 @@
 #include "data/table/TableCheck.h"
 #include "data/table/TableManager.h"
 #include "platform/core/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw {
 namespace {
@@ -34,6 +35,13 @@ std::optional<std::string> ReadText(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return std::move(text).str();
+}
+
+// The member where it is, 0 where it is not; by reference, as a member may be a whole tree.
+const json& MemberOrZero(const json& obj, const char* key) {
+    static const json zero = 0;
+    const auto it = obj.find(key);
+    return it == obj.end() ? zero : *it;
 }
 
 // "0001_Deco_Tiles" -> 1: the tile set's first code (its first gid in the editor).
@@ -86,20 +94,20 @@ private:
                 Add(file, "", "the tile set is missing");
                 continue;
             }
-            auto j = json::parse(*text, nullptr, false);
-            TileSetData data;
-            JsonReadReport report;
-            if (j.is_discarded()) {
-                Add(file, "", "not valid JSON");
+            json j;
+            if (const auto s = mw::json::Parse(*text, j); !s) {
+                Add(file, "", "not valid JSON (" + s.message + ")");
                 continue;
             }
+            TileSetData data;
+            JsonReadReport report;
             if (!ReadJson(j, data, report)) {
                 Add(file, "", report.error);
                 continue;
             }
             const int32_t base = *TileSetBase(name);
             int32_t count = 0;
-            if (!jsonread::AsInt32(j.value("tilecount", json(0)), count) || count < 1) {
+            if (!jsonread::AsInt32(MemberOrZero(j, "tilecount"), count) || count < 1) {
                 Add(file, "", "\"tilecount\" must give the number of tiles");
                 continue;
             }
@@ -145,9 +153,13 @@ private:
             return;
         }
         auto text = ReadText(path);
-        auto j = text ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
-        if (j.is_discarded()) {
-            Add(file, "", "not valid JSON");
+        if (!text) {
+            Add(file, "", "not valid JSON (the file cannot be read)");
+            return;
+        }
+        json j;
+        if (const auto s = mw::json::Parse(*text, j); !s) {
+            Add(file, "", "not valid JSON (" + s.message + ")");
             return;
         }
         auto map = std::make_unique<MapLevelData>();
@@ -178,7 +190,7 @@ private:
             const std::string source = ts["source"].get<std::string>();
             const fs::path sourcePath = fs::path(source);
             int32_t firstgid = 0;
-            jsonread::AsInt32(ts.value("firstgid", json(0)), firstgid);
+            jsonread::AsInt32(MemberOrZero(ts, "firstgid"), firstgid);
             const auto base = TileSetBase(sourcePath.stem().string());
             std::error_code ec;
             if (!fs::is_regular_file(dir_ / "levels" / sourcePath, ec)) {

@@ -5,6 +5,7 @@
 #include "data/asset/IAssetSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw {
 namespace {
@@ -28,9 +29,9 @@ std::optional<nlohmann::json> JsonManager::LoadJson(std::string_view strAssetNam
         log::Error(std::string(strAssetName) + " json is null");
         return std::nullopt;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        LogParseError(strAssetName, "not valid JSON text");
+    nlohmann::json j;
+    if (const json::Status s = json::Parse(*text, j); !s) {
+        LogParseError(strAssetName, "not valid JSON text (" + s.message + ")");
         return std::nullopt;
     }
     return j;

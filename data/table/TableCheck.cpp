@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "data/GameConfig.h"
@@ -14,6 +15,9 @@ constexpr int32_t kConfigRows = 34;
 constexpr int32_t kDays = 31;
 constexpr int32_t kModeRows = 6;
 constexpr size_t kPhotoComments = 4;
+// Missing rows listed one by one before the rest are only counted: how many a table may lack comes
+// from a config value.
+constexpr int64_t kListedMissingRows = 20;
 
 // Decoration id ranges by category; the bounds themselves are never valid ids.
 constexpr std::array<std::pair<int32_t, int32_t>, 9> kDecoRanges = {{
@@ -24,10 +28,10 @@ constexpr std::array<int32_t, 7> kItemKinds = {1, 2, 3, 101, 102, 103, 104};
 
 std::string Row(int32_t id) { return "row " + std::to_string(id); }
 
-// The dish index of a level: 0 for levels 1-10, then one per 15 levels.
-int32_t DishOfLevel(int32_t level) {
+// The dish index of a level: 0 for levels 1-10, then one per 15 levels. Wide, for levels near the limit.
+int64_t DishOfLevel(int64_t level) {
     if (level <= GameConfig::FIRST_FOOD_LEVEL_RANGE) return 0;
-    const int32_t rest = level - GameConfig::FIRST_FOOD_LEVEL_RANGE;
+    const int64_t rest = level - GameConfig::FIRST_FOOD_LEVEL_RANGE;
     return (rest + GameConfig::FOOD_LEVEL_RANGE - 1) / GameConfig::FOOD_LEVEL_RANGE;
 }
 
@@ -93,8 +97,8 @@ private:
         if (lastLevel < 1) {
             Add("config", Row(8), "the last level must be at least 1");
         } else if (options_.levelExists) {
-            for (int32_t level = 1; level <= lastLevel; ++level) {
-                if (!options_.levelExists(level)) {
+            for (int64_t level = 1; level <= lastLevel; ++level) {
+                if (!options_.levelExists(static_cast<int32_t>(level))) {
                     Add("config", Row(8), "the last level is " + std::to_string(lastLevel) + " but level " +
                                               std::to_string(level) + " has no map");
                     break;
@@ -160,9 +164,21 @@ private:
     }
 
     void Food() {
-        const int32_t lastDish = DishOfLevel(std::max(1, ConfigValue(8)));
-        for (int32_t dish = 0; dish <= lastDish; ++dish) {
-            if (!food_.Find(dish)) Add("food", Row(dish), "missing; every dish up to the last level's needs a row");
+        const int64_t lastDish = DishOfLevel(std::max(1, ConfigValue(8)));
+        std::set<int32_t> present;
+        for (const auto& row : food_.rows()) {
+            if (row.id >= 0 && row.id <= lastDish) present.insert(row.id);
+        }
+        const int64_t missing = lastDish + 1 - static_cast<int64_t>(present.size());
+        int64_t listed = 0;
+        for (int64_t dish = 0; dish <= lastDish && listed < missing && listed < kListedMissingRows; ++dish) {
+            if (present.count(static_cast<int32_t>(dish))) continue;
+            Add("food", Row(static_cast<int32_t>(dish)), "missing; every dish up to the last level's needs a row");
+            ++listed;
+        }
+        if (missing > listed) {
+            Add("food", "", std::to_string(missing - listed) + " more dishes up to " + std::to_string(lastDish) +
+                                " are missing; every dish up to the last level's needs a row");
         }
         for (const auto& row : food_.rows()) {
             const std::string where = Row(row.id);

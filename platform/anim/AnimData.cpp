@@ -1,12 +1,15 @@
 #include "platform/anim/AnimData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw::anim {
 
@@ -39,9 +42,20 @@ std::vector<const AnimState*> AnimatorController::Clips() const {
 
 namespace {
 
-float Num(const json& j, const char* key, float def) {
+// A number as a float, or nothing when a float cannot hold it.
+std::optional<float> AsFloat(const json& v) {
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// The member as a float; one a float cannot hold keeps the default, with a warning.
+float Num(const json& j, const char* key, float def, const std::string& where) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : def;
+    if (it == j.end() || !it->is_number()) return def;
+    if (auto f = AsFloat(*it)) return *f;
+    log::Warning("anim: " + where + ": '" + key + "' is out of range, the default is kept");
+    return def;
 }
 bool Flag(const json& j, const char* key, bool def) {
     auto it = j.find(key);
@@ -80,7 +94,7 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
             }
             if (auto d = p.find("default"); d != p.end()) {
                 if (d->is_boolean()) ap.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-                else if (d->is_number()) ap.defaultValue = d->get<float>();
+                else if (d->is_number()) ap.defaultValue = Num(p, "default", ap.defaultValue, where);
             }
             if (ap.name.empty()) continue;
             c->parameters.push_back(std::move(ap));
@@ -104,21 +118,36 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
                     log::Warning("anim: " + where + ": a state without a name is skipped");
                     continue;
                 }
-                st.length = Num(sj, "length", 0);
+                const std::string stateWhere = where + ": state '" + st.name + "'";
+                st.length = Num(sj, "length", 0, stateWhere);
                 if (!(st.length >= 0)) {
                     log::Warning("anim: " + where + ": state '" + st.name + "' has a negative length, taken as 0");
                     st.length = 0;
                 }
                 st.loop = Flag(sj, "loop", false);
-                st.speed = Num(sj, "speed", 1);
+                st.speed = Num(sj, "speed", 1, stateWhere);
                 if (auto es = sj.find("events"); es != sj.end() && es->is_array()) {
                     for (const auto& ej : *es) {
                         AnimEvent ev;
-                        ev.time = std::max(0.0f, Num(ej, "time", 0));
                         ev.function = Str(ej, "function");
+                        // The time and the integer say when and what: an event with either out of range
+                        // is dropped rather than fired at another time or with another number.
+                        const auto time = ej.find("time");
+                        const auto whole = ej.find("int");
+                        const bool timeOk = time == ej.end() || !time->is_number() || AsFloat(*time);
+                        const bool intOk = whole == ej.end() || !whole->is_number() ||
+                                           (whole->get<double>() > std::numeric_limits<int>::min() - 1.0 &&
+                                            whole->get<double>() < std::numeric_limits<int>::max() + 1.0);
+                        if (!timeOk || !intOk) {
+                            log::Warning("anim: " + stateWhere + ": event '" + ev.function + "' has a" +
+                                         (timeOk ? "n integer" : " time") + " out of range, skipped");
+                            continue;
+                        }
+                        ev.time = std::max(0.0f, Num(ej, "time", 0, stateWhere));
                         ev.stringParameter = Str(ej, "string");
-                        ev.floatParameter = Num(ej, "float", 0);
-                        ev.intParameter = static_cast<int>(Num(ej, "int", 0));
+                        ev.floatParameter = Num(ej, "float", 0, stateWhere);
+                        if (whole != ej.end() && whole->is_number())
+                            ev.intParameter = static_cast<int>(whole->get<double>());
                         st.events.push_back(std::move(ev));
                     }
                     std::stable_sort(st.events.begin(), st.events.end(),
@@ -142,7 +171,12 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
                     log::Warning("anim: " + where + ": transition " + tr.from + " -> " + tr.to + " names a missing state");
                     continue;
                 }
-                if (auto e = tj.find("exitTime"); e != tj.end() && e->is_number()) tr.exitTime = e->get<float>();
+                if (auto e = tj.find("exitTime"); e != tj.end() && e->is_number()) {
+                    tr.exitTime = AsFloat(*e);
+                    if (!tr.exitTime)
+                        log::Warning("anim: " + where + ": transition " + tr.from + " -> " + tr.to +
+                                     ": 'exitTime' is out of range");
+                }
                 bool ok = true;
                 if (auto cs = tj.find("conditions"); cs != tj.end() && cs->is_array()) {
                     for (const auto& cj : *cs) {
@@ -151,7 +185,7 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
                             ok = false;
                             break;
                         }
-                        tr.conditions.push_back({Str(cj, "parameter"), *op, Num(cj, "value", 0)});
+                        tr.conditions.push_back({Str(cj, "parameter"), *op, Num(cj, "value", 0, where)});
                     }
                 }
                 if (!ok || (!tr.exitTime && tr.conditions.empty())) {
@@ -169,8 +203,8 @@ std::shared_ptr<AnimatorController> ParseController(const std::string& where, co
 }  // namespace
 
 std::shared_ptr<const TemplateAnimData> ParseTemplateAnimData(const std::string& templateName, const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    if (!mw::json::Parse(text, j) || !j.is_object()) {
         log::Error("anim: " + templateName + ": not a JSON object");
         return nullptr;
     }
@@ -185,14 +219,15 @@ std::shared_ptr<const TemplateAnimData> ParseTemplateAnimData(const std::string&
         for (auto it = ps->begin(); it != ps->end(); ++it) {
             if (!it->is_object()) continue;
             ParticleData p;
-            p.duration = std::max(0.0f, Num(*it, "duration", p.duration));
-            p.lifetime = std::max(0.0f, Num(*it, "lifetime", p.lifetime));
-            p.startDelay = std::max(0.0f, Num(*it, "startDelay", 0));
+            const std::string where = templateName + "/" + it.key();
+            p.duration = std::max(0.0f, Num(*it, "duration", p.duration, where));
+            p.lifetime = std::max(0.0f, Num(*it, "lifetime", p.lifetime, where));
+            p.startDelay = std::max(0.0f, Num(*it, "startDelay", 0, where));
             p.loop = Flag(*it, "loop", false);
             p.playOnAwake = Flag(*it, "playOnAwake", false);
-            p.rate = std::max(0.0f, Num(*it, "rate", p.rate));
-            p.speed = Num(*it, "speed", p.speed);
-            p.size = std::max(0.0f, Num(*it, "size", p.size));
+            p.rate = std::max(0.0f, Num(*it, "rate", p.rate, where));
+            p.speed = Num(*it, "speed", p.speed, where);
+            p.size = std::max(0.0f, Num(*it, "size", p.size, where));
             data->particles[it.key()] = p;
         }
     }

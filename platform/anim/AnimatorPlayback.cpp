@@ -6,6 +6,13 @@
 
 namespace mw::anim {
 
+namespace {
+// More passes than this in one update fire each event once instead of once per pass.
+constexpr float kMaxPassesPerUpdate = 1000;
+// Pass numbers past this no longer fit the counter (and a float time cannot tell them apart anyway).
+constexpr float kMaxPass = 1e18f;
+}  // namespace
+
 void AnimatorPlayback::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     Reset();
@@ -58,9 +65,18 @@ void AnimatorPlayback::FireEvents(const AnimState& s, float from, float to, bool
             if (e.time <= s.length && inWindow(e.time)) sink(e);
         return;
     }
-    // A looping state fires its events once per pass.
-    long firstPass = static_cast<long>(std::floor(from / s.length));
-    long lastPass = static_cast<long>(std::floor(to / s.length));
+    // A looping state fires its events once per pass. A state far shorter than a frame (or a time past
+    // counting passes in) would make that millions of calls in one update: then each fires once.
+    const float first = std::floor(from / s.length);
+    const float last = std::floor(to / s.length);
+    if (!(last - first < kMaxPassesPerUpdate) || !(std::fabs(first) < kMaxPass) || !(std::fabs(last) < kMaxPass)) {
+        if (to > from)
+            for (const auto& e : s.events)
+                if (e.time < s.length) sink(e);
+        return;
+    }
+    const long firstPass = static_cast<long>(first);
+    const long lastPass = static_cast<long>(last);
     for (long pass = firstPass; pass <= lastPass; ++pass)
         for (const auto& e : s.events) {
             if (e.time >= s.length) continue;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw::audio {
 
@@ -26,8 +27,8 @@ bool ClipTable::LoadFile(const std::string& path) {
 }
 
 bool ClipTable::LoadJson(const std::string& text, const std::string& folder) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("clips") || !j["clips"].is_object()) {
+    nlohmann::json j;
+    if (!json::Parse(text, j) || !j.is_object() || !j.contains("clips") || !j["clips"].is_object()) {
         log::Error("audio: clip table is not {\"clips\": {...}}");
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/crypto/Hash.h"
+#include "platform/json/JsonRecord.h"
 
 namespace mw::bundle {
 namespace {
@@ -239,12 +240,12 @@ std::shared_ptr<Asset> Bundle::MakeObject(const Entry& e) const {
             return std::make_shared<TextAsset>(e.info.name, e.info.path,
                                                std::string(reinterpret_cast<const char*>(p), e.size));
         case AssetType::Template: {
-            auto json = nlohmann::ordered_json::parse(p, p + e.size, nullptr, /*allow_exceptions=*/false);
-            if (!json.is_object()) {
+            nlohmann::ordered_json tree;
+            if (!json::Parse(std::string_view(reinterpret_cast<const char*>(p), e.size), tree) || !tree.is_object()) {
                 log::Warning("template " + e.info.name + " of bundle " + name_ + " is not a JSON object");
                 return nullptr;
             }
-            return std::make_shared<TemplateAsset>(e.info.name, e.info.path, std::move(json));
+            return std::make_shared<TemplateAsset>(e.info.name, e.info.path, std::move(tree));
         }
         case AssetType::Manifest: {
             auto m = BundleManifest::FromJson(std::string_view(reinterpret_cast<const char*>(p), e.size));

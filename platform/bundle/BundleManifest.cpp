@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/json/JsonRecord.h"
+
 namespace mw::bundle {
 
 BundleManifest::BundleManifest(std::vector<Entry> entries) : entries_(std::move(entries)) {}
@@ -46,8 +48,8 @@ std::string BundleManifest::ToJson() const {
 }
 
 std::optional<BundleManifest> BundleManifest::FromJson(std::string_view text) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!root.is_object()) return std::nullopt;
+    nlohmann::json root;
+    if (!json::Parse(text, root) || !root.is_object()) return std::nullopt;
     auto list = root.find("bundles");
     if (list == root.end() || !list->is_array()) return std::nullopt;
     std::vector<Entry> entries;

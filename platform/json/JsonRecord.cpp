@@ -4,32 +4,40 @@ namespace mw::json {
 
 namespace {
 struct TooDeep {};
-}  // namespace
 
-Status Parse(std::string_view text, Json& out, std::size_t maxDepth) {
+template <class J>
+Status ParseBounded(std::string_view text, J& out, std::size_t maxDepth) {
     // The parser itself does not recurse, but everything that walks the result does: refuse deep input
     // while it is read, before it is built.
-    Json::parser_callback_t limit = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+    typename J::parser_callback_t limit = [maxDepth](int depth, typename J::parse_event_t event, J&) {
+        if ((event == J::parse_event_t::object_start || event == J::parse_event_t::array_start) &&
             static_cast<std::size_t>(depth) >= maxDepth) {
             throw TooDeep{};
         }
         return true;
     };
     try {
-        out = Json::parse(text.begin(), text.end(), limit);
+        out = J::parse(text.begin(), text.end(), limit);
     } catch (const TooDeep&) {
-        out = Json();
+        out = J();
         return Status::Error("", "nested deeper than " + std::to_string(maxDepth) + " levels");
-    } catch (const Json::parse_error& e) {
+    } catch (const typename J::parse_error& e) {
         // The library's text quotes the input; the reply may carry a token, so give only the place.
-        out = Json();
+        out = J();
         return Status::Error("", "not well-formed JSON (byte " + std::to_string(e.byte) + ")");
     } catch (const std::exception&) {
-        out = Json();
+        out = J();
         return Status::Error("", "not well-formed JSON");
     }
     return {};
+}
+
+}  // namespace
+
+Status Parse(std::string_view text, Json& out, std::size_t maxDepth) { return ParseBounded(text, out, maxDepth); }
+
+Status Parse(std::string_view text, nlohmann::json& out, std::size_t maxDepth) {
+    return ParseBounded(text, out, maxDepth);
 }
 
 Status ReadDictionary(std::string_view text, std::map<std::string, std::string>& out, std::size_t maxDepth) {

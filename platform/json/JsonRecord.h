@@ -42,19 +42,27 @@ struct Status {
     static Status Error(std::string field, std::string message) { return Status{false, std::move(field), std::move(message)}; }
 };
 
+// The nesting allowed in JSON from outside the game (files, bundles, servers). What the game writes
+// stays near ten levels; the parse refuses deeper text before anything recursive (dump, copy, the
+// record readers) walks it and runs out of stack.
+inline constexpr std::size_t kMaxDepth = 64;
+
 struct ReadOptions {
     // Objects and arrays nested deeper than this refuse the parse.
-    std::size_t maxDepth = 64;
+    std::size_t maxDepth = kMaxDepth;
     // When set, receives the path of every key that no field took ("sdk.colour").
     std::vector<std::string>* unknownKeys = nullptr;
 };
 
-// Parses text with bounded nesting depth. No exception escapes.
-Status Parse(std::string_view text, Json& out, std::size_t maxDepth = 64);
+// Parses text with bounded nesting depth. No exception escapes; on failure out is null.
+Status Parse(std::string_view text, Json& out, std::size_t maxDepth = kMaxDepth);
+// The same into the unordered json the data readers use.
+Status Parse(std::string_view text, nlohmann::json& out, std::size_t maxDepth = kMaxDepth);
 
 // A JSON object read into a string dictionary: string values as they stand, any other value as its
 // JSON text (so a nested object can be parsed again later). Used for store receipts.
-Status ReadDictionary(std::string_view text, std::map<std::string, std::string>& out, std::size_t maxDepth = 64);
+Status ReadDictionary(std::string_view text, std::map<std::string, std::string>& out,
+                      std::size_t maxDepth = kMaxDepth);
 
 namespace detail {
 

@@ -178,7 +178,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
             return true;
         case K::Focus: engine_.SetApplicationFocus(c.on); return true;
         case K::WaitFrames: Frames(c.frames); return true;
-        case K::WaitSeconds: Frames(static_cast<int>(std::ceil(c.seconds / options_.fixedDt - 1e-4))); return true;
+        case K::WaitSeconds: Frames(WaitFrames(c.seconds, options_.fixedDt)); return true;
         case K::Until: return Until(c);
         case K::Screenshot: {
             if (options_.screenshotDir.empty()) {

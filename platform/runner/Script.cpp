@@ -17,7 +17,7 @@ bool ParseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + s.size() || v < 0 || v > 10'000'000) return false;
+    if (end != s.c_str() + s.size() || v < 0 || v > kMaxWaitFrames) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -71,12 +71,14 @@ ScriptParseResult ParseScript(const std::string& text) {
             const std::string& a = args[0];
             float s;
             int f;
-            if (a.size() > 1 && a.back() == 's' && ParseFloat(a.substr(0, a.size() - 1), s) && s >= 0) {
+            if (a.size() > 1 && a.back() == 's' && ParseFloat(a.substr(0, a.size() - 1), s) && s >= 0 &&
+                s <= kMaxWaitSeconds) {
                 c.kind = ScriptCommand::Kind::WaitSeconds, c.seconds = s;
             } else if (ParseInt(a, f)) {
                 c.kind = ScriptCommand::Kind::WaitFrames, c.frames = f;
             } else {
-                bad("wait needs a frame count or seconds such as 1.5s");
+                bad("wait needs a frame count (up to " + std::to_string(kMaxWaitFrames) +
+                    ") or seconds such as 1.5s (up to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
                 continue;
             }
         } else if (cmd == "until" && !rest.empty()) {
@@ -111,6 +113,13 @@ ScriptParseResult ParseScript(const std::string& text) {
         out.commands.push_back(std::move(c));
     }
     return out;
+}
+
+int WaitFrames(float seconds, float fixedDt) {
+    // A tiny fixed step can make even an allowed wait more frames than an int holds.
+    const double frames = std::ceil(seconds / fixedDt - 1e-4);
+    if (!(frames > 0)) return 0;
+    return frames < kMaxWaitFrames ? static_cast<int>(frames) : kMaxWaitFrames;
 }
 
 }  // namespace mw::runner

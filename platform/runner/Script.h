@@ -38,4 +38,11 @@ struct ScriptParseResult {
 
 ScriptParseResult ParseScript(const std::string& text);
 
+// The longest waits a script may ask for: frames, and seconds (more than a day).
+inline constexpr int kMaxWaitFrames = 10'000'000;
+inline constexpr float kMaxWaitSeconds = 100'000;
+
+// The frames a wait of that many seconds takes at the fixed step, at most kMaxWaitFrames.
+int WaitFrames(float seconds, float fixedDt);
+
 }  // namespace mw::runner

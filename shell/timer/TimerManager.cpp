@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/engine/Time.h"
 #include "shell/WaitCache.h"
@@ -19,6 +20,15 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
 io::DateTime ToDateTime(Clock::TimePoint utc) {
     const int64_t sinceEpoch = std::chrono::duration_cast<Ticks>(utc.time_since_epoch()).count();
     return io::DateTime{io::DateTime::kUnixEpochTicks + sinceEpoch, io::DateTimeKind::Utc};
+}
+
+// to - from, saturated: a stored time read back from the device may hold any 64-bit value.
+int64_t TicksBetween(int64_t from, int64_t to) {
+    int64_t d = 0;
+    if (__builtin_sub_overflow(to, from, &d)) {
+        return to > from ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return d;
 }
 
 // "{0:D2}": at least two digits, a minus sign in front of negative values.
@@ -209,7 +219,7 @@ void TimerManager::Restore() {
     auto takeOffTimeAway = [&] {
         const io::DateTime now = UtcNowAsDateTime();
         // Not clamped: a clock set back gives a negative time away, which adds to the timers.
-        const auto elapsed = static_cast<float>(static_cast<double>(now.ticks - saved.ticks) / 1e7);
+        const auto elapsed = static_cast<float>(static_cast<double>(TicksBetween(saved.ticks, now.ticks)) / 1e7);
         for (auto& [id, item] : _dicTimerItemUse) item->remainSeconds -= elapsed;
     };
     if (haveTime && haveList) {

@@ -60,6 +60,7 @@ TEST_F(SettingsLoaderTest, FileOverridesOnlyTheKeysItNames) {
         "bundlePassword": "Zz9!Zz9!",
         "attributionKey": "AbCdEfGhIjKlMnOpQrStUv",
         "rewardedUnitIds": ["u1"],
+        "httpTimeoutSeconds": 86400,
         "sdk": {"advertNoFill": true, "advertRewardDelaySeconds": 0.5}
     })"), s);
     ASSERT_TRUE(r.ok) << r.error;
@@ -69,6 +70,7 @@ TEST_F(SettingsLoaderTest, FileOverridesOnlyTheKeysItNames) {
     EXPECT_EQ(s.rewardedUnitIds, std::vector<std::string>{"u1"});
     EXPECT_TRUE(s.sdk.advertNoFill);
     EXPECT_DOUBLE_EQ(s.sdk.advertRewardDelaySeconds, 0.5);
+    EXPECT_DOUBLE_EQ(s.httpTimeoutSeconds, 86400);  // a day, the longest
     EXPECT_EQ(s.contentServerUrl, Settings{}.contentServerUrl);
     EXPECT_EQ(s.sdk.permissionAnswer, "granted");
     // What was loaded is logged, but never the secrets.
@@ -99,6 +101,8 @@ TEST_F(SettingsLoaderTest, BadValuesAreErrorsNamingTheKeyAndChangeNothing) {
         {R"({"bundlePassword": "much too long"})", "bundlePassword"},
         {R"({"deviceId": "../../etc"})", "deviceId"},
         {R"({"httpTimeoutSeconds": 0})", "httpTimeoutSeconds"},
+        {R"({"httpTimeoutSeconds": 1e300})", "httpTimeoutSeconds"},
+        {R"({"httpConnectTimeoutSeconds": 86401})", "httpConnectTimeoutSeconds"},
         {R"({"sdk": {"permissionAnswer": "maybe"}})", "sdk.permissionAnswer"},
         {R"({"gameServerUrl": "https://x/v",)", "not well-formed"},
     };

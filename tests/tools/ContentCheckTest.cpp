@@ -32,6 +32,9 @@ json ReadJsonFile(const fs::path& p) {
 
 void WriteJsonFile(const fs::path& p, const json& j) { std::ofstream(p) << j.dump(1); }
 
+// Far deeper than any stack can recurse.
+std::string Deep() { return std::string(1'000'000, '[') + std::string(1'000'000, ']'); }
+
 std::string Describe(const ContentCheckReport& report) {
     std::string out;
     for (const auto& p : report.problems) out += p.ToString() + "\n";
@@ -149,6 +152,18 @@ TEST_F(ContentCheckTest, EachBreakageIsReportedWithItsFileAndPlace) {
          "", "named by its number"},
         {"unreadable map", [](const fs::path& d) { std::ofstream(d / "levels" / "9.json") << "{\"width\": 8,"; },
          "levels/9.json", "", "not valid JSON"},
+        {"deeply nested map",
+         [](const fs::path& d) {
+             std::ofstream(d / "levels" / "9.json")
+                 << R"({"width": 8, "layers": [{"name": "Blocks", "layers": [{"name": "Block", "data": [)" << Deep()
+                 << "]}]}]}";
+         },
+         "levels/9.json", "", "nested deeper than 64 levels"},
+        {"deeply nested tile set",
+         [](const fs::path& d) {
+             std::ofstream(d / "tilesets" / "0001_Deco_Tiles.json") << R"({"tilecount": )" << Deep() << "}";
+         },
+         "tilesets/0001_Deco_Tiles.json", "", "nested deeper than 64 levels"},
         {"missing tile set", [](const fs::path& d) { fs::remove(d / "tilesets" / "2001_Hidden_Tiles.json"); },
          "tilesets/2001_Hidden_Tiles.json", "", "the tile set is missing"},
     };

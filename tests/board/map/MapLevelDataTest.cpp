@@ -273,6 +273,22 @@ TEST(LoadLevelMapTest, UnusableMapsAreRefusedWithALoggedReason) {
     }
 }
 
+TEST(LoadLevelMapTest, DeeplyNestedMapIsRefusedWhileParsed) {
+    // A layer entry nested a million deep: quoting it in the error once overflowed the stack.
+    std::string text = MapFixture().Json().dump();
+    const std::string data = "\"data\":[";
+    const auto at = text.find(data);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + data.size(), std::string(1'000'000, '[') + std::string(1'000'000, ']') + ",");
+    ScopedAssetSource source;
+    source->assets["3"] = text;
+    LogCapture log;
+    EXPECT_EQ(LoadLevelMap(3), nullptr);
+    EXPECT_TRUE(log.Contains("3.json  Parse error["));
+    EXPECT_TRUE(log.Contains("nested deeper than 64 levels"));
+    EXPECT_TRUE(log.Contains("level 3 refused"));
+}
+
 TEST(TileSetManagerTest, LoadsTheNineSetsOncePerRun) {
     ScopedAssetSource source;
     for (auto name : TileSetManager::kTileSetNames) {

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
+#include "data/table/TableCheck.h"
 #include "data/table/TableManager.h"
 #include "data/table/TableTestSupport.h"
 
@@ -304,6 +308,67 @@ TEST_F(TableManagerTest, ModeRowsByLevelAndByMode) {
     LogCapture log;
     EXPECT_EQ(mode.GetRowByMode(3, 1), nullptr);
     EXPECT_TRUE(log.Contains("Table_mode has no row for mode 3"));
+}
+
+TEST_F(TableManagerTest, TheCheckListsTheFirstMissingDishesAndCountsTheRest) {
+    struct Case {
+        int32_t lastLevel;  // config row 8; only dish 0 has a row
+        int32_t listed;
+        const char* rest;  // the summary of those not listed, or null
+    };
+    const Case cases[] = {
+        {10, 0, nullptr},
+        {40, 2, nullptr},  // dishes 1 and 2
+        {10 + 15 * 100, 20, "80 more dishes up to 100 are missing"},
+        {std::numeric_limits<int32_t>::max(), 20, "143165556 more dishes up to 143165576 are missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastLevel);
+        source->assets["config"] =
+            R"({"listconfigRow":[{"id":1,"value":60},{"id":8,"value":)" + std::to_string(c.lastLevel) + "}]}";
+        TableManager tm;
+        ASSERT_TRUE(tm.LoadAllData(nullptr).ok);
+        int32_t listed = 0;
+        std::vector<std::string> summaries;
+        for (const auto& p : CheckTables(tm, {})) {
+            if (p.table != "food") continue;
+            if (p.where.empty()) {
+                summaries.push_back(p.message);
+            } else {
+                EXPECT_EQ(p.where, "row " + std::to_string(listed + 1));
+                ++listed;
+            }
+        }
+        EXPECT_EQ(listed, c.listed);
+        if (c.rest) {
+            ASSERT_EQ(summaries.size(), 1u);
+            EXPECT_THAT(summaries[0], HasSubstr(c.rest));
+        } else {
+            EXPECT_TRUE(summaries.empty());
+        }
+    }
+}
+
+TEST(ModeTableTest, LevelsAndBoundsAtThe32BitLimitsFindTheirRowOrNone) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Table_mode mode;
+    for (auto [id, start, end] : {std::tuple{0, 1, 3}, std::tuple{1, 4, 10}, std::tuple{2, 11, 11},
+                                  std::tuple{3, kMin, kMax}}) {
+        Table_modeRow row;
+        row.id = id;
+        row.mode = id % 3;
+        row.start_level = start;
+        row.end_level = end;
+        mode.listmodeRow.push_back(row);
+    }
+    EXPECT_EQ(mode.GetRowByLevel(kMin), nullptr);  // no position of the first dish
+    EXPECT_EQ(mode.GetRowByLevel(0), nullptr);
+    EXPECT_EQ(mode.GetRowByLevel(5), &mode.listmodeRow[1]);
+    EXPECT_EQ(mode.GetRowByLevel(kMax), &mode.listmodeRow[3]);  // a later dish, inside the widest phase
+    LogCapture log;
+    EXPECT_EQ(mode.GetRowByMode(kMax, 1), nullptr);
+    EXPECT_TRUE(log.Contains("Table_mode has no row for mode 2147483647"));
 }
 
 TEST(ModeTableTest, ShortTableAnswersNothingInsteadOfReadingPastIt) {

@@ -97,6 +97,39 @@ TEST_F(Playback, EventsFireOnTheFrameTheirTimeIsReachedOncePerPass) {
     EXPECT_EQ(Step(1, 3.0f).size(), 3u);
 }
 
+// One looping state of the given length with one event at its start.
+std::shared_ptr<const AnimatorController> LoopOf(const std::string& length) {
+    auto d = ParseTemplateAnimData("Loop", R"({"animators": {"": {"layers": [{"states": [{"name": "s", "length": )" +
+                                               length + R"(, "loop": true, "events": [{"time": 0, "string": "e"}]}]}]}}})");
+    return d ? d->animators.at("") : nullptr;
+}
+
+TEST(PlaybackPasses, AStepOverTooManyPassesFiresEachEventOnce) {
+    struct Case {
+        const char* length;
+        int fired;  // by one 1 s update from the start
+    };
+    const Case cases[] = {
+        {"0.001953125", 513},  // 512 passes, and the start: under the bound each pass fires
+        {"0.0001", 1},         // ten thousand passes
+        {"1e-10", 1},          // ten billion: the loop once ran for seconds
+        {"1e-30", 1},          // more passes than a counter holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto controller = LoopOf(c.length);
+        ASSERT_TRUE(controller);
+        AnimatorPlayback p;
+        p.SetController(controller);
+        int fired = 0;
+        p.Update(1.0f, [&](const AnimEvent&) { ++fired; });
+        EXPECT_EQ(fired, c.fired);
+        fired = 0;
+        p.Update(1.0f, [&](const AnimEvent&) { ++fired; });
+        EXPECT_EQ(fired, c.fired == 1 ? 1 : c.fired - 1);  // the start fired with the first update
+    }
+}
+
 TEST_F(Playback, PlayingFromALaterTimeSkipsEarlierEvents) {
     a.Play("Popupstart", -1, 0.5f);  // 0.25 s in
     EXPECT_EQ(Step(1), (std::vector<std::string>{"sparkle"}));
@@ -196,6 +229,34 @@ TEST(AnimData, ClipsInStoredOrderAndBadEntriesSkipped) {
     EXPECT_FLOAT_EQ(layer.states[0].length, 0);  // a negative length becomes 0
     EXPECT_EQ(layer.defaultState, "a");          // a missing default falls back to the first state
     EXPECT_TRUE(layer.transitions.empty());      // a missing target and a condition-less transition are dropped
+}
+
+TEST(AnimData, NumbersPastTheirTypeAreRefused) {
+    std::vector<std::string> warnings;
+    auto prev = mw::log::SetSink([&](const mw::log::Entry& e) { warnings.push_back(e.text); });
+    auto d = ParseTemplateAnimData("Ranges", R"({"animators": {"": {"layers": [{"states": [
+        {"name": "long", "length": 1e300, "speed": -1e39, "events": [
+            {"time": 0.5, "int": 7, "string": "kept"},
+            {"time": 0.5, "int": 1e10, "string": "int too big"},
+            {"time": 0.5, "int": -3e9, "string": "int too small"},
+            {"time": 1e39, "string": "late"},
+            {"time": 0.25, "int": -2147483648, "float": 1e40, "string": "edge"}]}]}]}},
+        "particles": {"ps": {"lifetime": 1e300}}})");
+    mw::log::SetSink(prev);
+    ASSERT_TRUE(d);
+    const AnimState& s = d->animators.at("")->layers[0].states[0];
+    EXPECT_FLOAT_EQ(s.length, 0);  // as a negative length
+    EXPECT_FLOAT_EQ(s.speed, 1);
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].stringParameter, "edge");
+    EXPECT_EQ(s.events[0].intParameter, -2147483647 - 1);
+    EXPECT_FLOAT_EQ(s.events[0].floatParameter, 0);
+    EXPECT_EQ(s.events[1].stringParameter, "kept");
+    EXPECT_EQ(s.events[1].intParameter, 7);
+    EXPECT_FLOAT_EQ(d->particles.at("ps").lifetime, ParticleData{}.lifetime);
+    int skipped = 0;
+    for (const auto& w : warnings) skipped += w.find("out of range, skipped") != std::string::npos;
+    EXPECT_EQ(skipped, 3);
 }
 
 TEST(AnimLibrary, LoadsTemplateFilesFromTheContentFolder) {

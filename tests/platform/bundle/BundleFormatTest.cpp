@@ -188,12 +188,16 @@ TEST(BundleFormat, UnloadAssetDestroysOneObjectOnly) {
 }
 
 TEST(BundleFormat, TemplateThatIsNotAJsonObjectGivesNothing) {
+    // Objects are built from a template recursively, so one nested past the parse limit is refused.
+    const std::string deep = R"({"children": )" + std::string(100, '[') + std::string(100, ']') + "}";
     auto file = WriteBundle("templates", {{"Bundles/Templates/broken.tmpl", Bytes("{ not json"), {}},
-                                          {"Bundles/Templates/array.tmpl", Bytes("[1,2]"), {}}});
+                                          {"Bundles/Templates/array.tmpl", Bytes("[1,2]"), {}},
+                                          {"Bundles/Templates/deep.tmpl", Bytes(deep), {}}});
     auto b = Bundle::LoadFromMemory(file);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->LoadAsset<TemplateAsset>("broken"));
     EXPECT_FALSE(b->LoadAsset<TemplateAsset>("array"));
+    EXPECT_FALSE(b->LoadAsset<TemplateAsset>("deep"));
 }
 
 TEST(BundleFormat, WriterRefusesRepeatedAssetNames) {

@@ -135,6 +135,12 @@ TEST(JsonRecordTest, NestingIsBoundedWhileParsing) {
     EXPECT_NE(deep.message.find("deeper"), std::string::npos);
     EXPECT_TRUE(j.is_null());
 
+    // The unordered json of the data readers has the same bound, by default kMaxDepth.
+    nlohmann::json plain;
+    EXPECT_TRUE(Parse(nested(static_cast<int>(kMaxDepth)), plain));
+    EXPECT_FALSE(Parse(nested(static_cast<int>(kMaxDepth) + 1), plain));
+    EXPECT_TRUE(plain.is_null());
+
     UserRes r;
     ReadOptions shallow;
     shallow.maxDepth = 2;

@@ -70,6 +70,27 @@ TEST(Script, ParsesEveryCommandAndNamesBadLines) {
     EXPECT_EQ(bad.errors[1].rfind("line 2:", 0), 0u);
 }
 
+TEST(Script, WaitsAreBoundedAndTakeAnIntsWorthOfFramesAtMost) {
+    struct Case {
+        const char* line;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"wait 10000000", true},  {"wait 10000001", false}, {"wait 100000s", true},
+        {"wait 100001s", false},  {"wait 1e30s", false},    {"wait 1e400s", false},
+    };
+    for (const Case& c : cases) {
+        auto r = runner::ParseScript(c.line);
+        EXPECT_EQ(r.commands.size(), c.ok ? 1u : 0u) << c.line;
+        EXPECT_EQ(r.errors.size(), c.ok ? 0u : 1u) << c.line;
+    }
+    EXPECT_EQ(runner::WaitFrames(1.5f, 1.0f / 60), 90);
+    EXPECT_EQ(runner::WaitFrames(0.1f, 1.0f / 60), 6);
+    EXPECT_EQ(runner::WaitFrames(0, 1.0f / 60), 0);
+    // A step so small that even an allowed wait is more frames than an int holds.
+    EXPECT_EQ(runner::WaitFrames(runner::kMaxWaitSeconds, 1e-30f), runner::kMaxWaitFrames);
+}
+
 TEST(RunFlags, TakeTheRunnersFlagsAndLeaveTheRest) {
     const char* argv[] = {"mirthwell", "--headless", "--script", "s.txt", "--data-dir", "d", "--fixed-dt", "0.05",
                           "--dump", "x.json", "--screenshot-dir", "shots", "--frames", "7"};

@@ -336,6 +336,36 @@ TEST_F(Timers, TheFirstSavedItemOfAnIdWins) {
     EXPECT_FLOAT_EQ(timers().GetRemainSeconds(4), 40);
 }
 
+TEST_F(Timers, AStoredTimeAtTheLimitsOfItsRangeSaturatesTheTimeAway) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    struct Case {
+        const char* what;
+        int64_t ticks;
+        bool expired;  // the time away is the most there is, so the timer is long over
+    };
+    const Case cases[] = {
+        {"earliest", kMin, true},
+        {"one past the earliest", kMin + 1, true},
+        {"latest", kMax, false},  // a clock set back adds to the timers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store().SetUID(std::string("L") + std::to_string(&c - cases));
+        ASSERT_TRUE(store().Write(TimerList{{3, 30}}));
+        ASSERT_TRUE(store().Write(io::DateTime{c.ticks, io::DateTimeKind::Utc}));
+        if (TimerManager* old = TimerManager::TryGet()) DestroyImmediate(old->gameObject());
+        timers();
+        ASSERT_TRUE(timers().IsUse(3));
+        const float remain = timers().GetRemainSeconds(3);
+        if (c.expired) {
+            EXPECT_FLOAT_EQ(remain, 30 - static_cast<float>(static_cast<double>(kMax) / 1e7));
+        } else {
+            EXPECT_GT(remain, 30);
+        }
+    }
+}
+
 TEST(TimerFormat, RemainHHMMSS) {
     struct Case {
         double seconds;
