@@ -55,21 +55,27 @@ namespace {
 class RestartSingletons : public services::PlainSingletons {
 public:
     void NewInstances() override {
-        NetworkManager::NewInstance();
-        BlockDropsManager::NewInstance();
-        DialogManager::NewInstance();
-        JsonManager::NewInstance();
-        LocalizationManager::NewInstance();
-        PortalManager::NewInstance();
-        SkillChildObserver::NewInstance();
-        TileSetManager::NewInstance();
-        services::StartupServices& s = services::StartupServices::Get();
-        s.player = s.newPlayer();  // UserInfo
+        // The log line lists what was replaced, in order, from the same calls.
+        std::string renewed;
+        auto renew = [&renewed](const char* name, auto&& make) {
+            make();
+            renewed += renewed.empty() ? name : std::string(", ") + name;
+        };
+        renew("NetworkManager", [] { NetworkManager::NewInstance(); });
+        renew("BlockDropsManager", [] { BlockDropsManager::NewInstance(); });
+        renew("DialogManager", [] { DialogManager::NewInstance(); });
+        renew("JsonManager", [] { JsonManager::NewInstance(); });
+        renew("LocalizationManager", [] { LocalizationManager::NewInstance(); });
+        renew("PortalManager", [] { PortalManager::NewInstance(); });
+        renew("SkillChildObserver", [] { SkillChildObserver::NewInstance(); });
+        renew("TileSetManager", [] { TileSetManager::NewInstance(); });
+        renew("UserInfo", [] {
+            services::StartupServices& s = services::StartupServices::Get();
+            s.player = s.newPlayer();
+        });
         // Only the pool object is new; its lists belong to the item type.
-        ObjectPool<std::vector<Block*>>::NewInstance();
-        log::Info(
-            "restart: new NetworkManager, BlockDropsManager, DialogManager, JsonManager, LocalizationManager, "
-            "PortalManager, SkillChildObserver, TileSetManager, UserInfo, ObjectPool<BlockList>");
+        renew("ObjectPool<BlockList>", [] { ObjectPool<std::vector<Block*>>::NewInstance(); });
+        log::Info("restart: new " + renewed);
     }
 };
 

@@ -710,6 +710,19 @@ Block* Block::CreateBlock(int32_t nBlockType_, float nScale_, Block* block_, Tra
     return block;
 }
 
+void Block::ShowForAnimation() {
+    Show();
+    SetActive(goNormal, true);
+}
+
+void Block::ExplodeForMiniGame() {
+    PlaySFX(E_SFX::zib_sfx_block_pop);
+    Ref<Block> self(this);
+    AnimationPlayer::PlayAnimator(aniExplode, "minigame_touch", [self] {
+        if (self) self->Hide();
+    });
+}
+
 void Block::Disappear() {
     _vecOriginalPosition = GetPosition();
     cachedTransform()->SetPosition(Vector3{1000000.0f, 1000000.0f, 0.0f});

@@ -96,6 +96,8 @@ public:
     void SetSpecialSprite(E_Special eSpecial_);
     void ResetSpecial() { _eSpecial = E_Special::NONE; }
     void ResetBlockType() { _nBlockType = -1; }
+    // The colour only, with no art change (mini-games).
+    void SetBlockNumber(int32_t nBlockType_) { _nBlockType = nBlockType_; }
     void HideAllSpecial();
     void SetActiceMixReadyEffect(bool bActive_);
     void SetGroupIndex(int32_t nGroupIndex_) { _nGroupIndex = nGroupIndex_; }
@@ -142,6 +144,9 @@ public:
     // ---- display copies ----
     static Block* CreateBlock(int32_t nBlockType_, float nScale_, Block* block_, Transform* trans_,
                               const Vector3& vecPosition_, E_MapData eMapData_, int32_t nLayer_);
+    // Mini-games: the block with its food art, and its pop that hides it.
+    void ShowForAnimation();
+    void ExplodeForMiniGame();
     void Disappear();
     void Appear();
 

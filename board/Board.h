@@ -100,6 +100,9 @@ public:
     int32_t sizeRow() const { return _nSizeRow; }
     int32_t sizeColumn() const { return _nSizeColumn; }
     GamePlayState& gamePlayState() { return _gamePlayState; }
+    // The level's music track, drawn when the board is shown.
+    int32_t eBGM() const { return _eBGM; }
+    void SetBGM(int32_t eBGM) { _eBGM = eBGM; }
     // A cell's position in the board's parent space.
     Vector3 GetBoardPosition(int32_t x, int32_t y) const;
     float pivotX() const { return _nPivotX; }
@@ -107,6 +110,7 @@ public:
     // The board's laid-out world position, the target of its slide-in.
     const Vector3& originalPosition() const { return _vecOriginal; }
     E_Mode eMode() const { return _eMode; }
+    int32_t currentLevel() const { return _nCurrentLevel; }
     const MapLevelData* levelData() const { return _levelData.get(); }
     bool existPartitionTile() const { return _bExistPartitionTile; }
 
@@ -306,6 +310,7 @@ private:
     std::vector<E_SpecialEffect> _listNowSpecialEffect;
     std::vector<Block*> _listNowMovingBlock;
     std::vector<Block*> _listReserveExplodeBlock;
+    std::vector<Block*> _listBlockBonus;  // the bonus lines made at a clear
     std::vector<Block*> _listBlockDrop;
     std::vector<Block*> _listBlockWithBomb;
     int32_t _nGourpIndex = 0;
@@ -318,6 +323,7 @@ private:
     E_Mode _eMode = E_Mode::NONE;
     Vector3 _vecOriginal{};
     GamePlayState _gamePlayState;
+    int32_t _eBGM = -1;
     float _nHintDelay = -1.0f;
     RoutineHandle _routineHint;
     RoutineHandle _routineCheckState;

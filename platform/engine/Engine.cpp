@@ -92,6 +92,7 @@ Engine::~Engine() {
     while (!systems_.empty()) {
         std::unique_ptr<EngineSystem> last = std::move(systems_.back());
         systems_.pop_back();
+        std::erase_if(owned_, [&](const auto& entry) { return entry.second == last.get(); });
         last.reset();
     }
     g_current = nullptr;

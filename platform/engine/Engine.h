@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +108,12 @@ public:
     // starts with a fresh one.
     template <class T>
     T& Own() {
-        if (T* t = GetSystem<T>()) return *t;
-        return AddSystem<T>();
+        // Kept by type: the facades reach it on every call (each input query, each tween).
+        if (auto it = owned_.find(std::type_index(typeid(T))); it != owned_.end()) return static_cast<T&>(*it->second);
+        T* t = GetSystem<T>();
+        if (!t) t = &AddSystem<T>();
+        owned_[std::type_index(typeid(T))] = t;
+        return *t;
     }
     PhaseCallbackId AddPhaseCallback(Phase phase, std::function<void()> callback);
     void RemovePhaseCallback(PhaseCallbackId id);
@@ -271,6 +276,7 @@ private:
     std::vector<std::unique_ptr<Scene>> deadScenes_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> owned_;  // Own's systems by type
     std::array<std::vector<Handler>, kPhaseCount> handlers_;
     PhaseCallbackId nextHandlerId_ = 1;
 };

@@ -15,8 +15,10 @@ Record& TheRecord() {
 }
 }  // namespace
 
+const std::vector<std::string>& AppBuilderInfo::bundleIdentifierList() { return TheRecord().ids; }
+
 std::string AppBuilderInfo::FirstApplicationId() {
-    const auto& ids = TheRecord().ids;
+    const auto& ids = bundleIdentifierList();
     return ids.empty() ? std::string() : ids.front();
 }
 

@@ -17,7 +17,9 @@ class AppBuilderInfo {
 public:
     static constexpr int32_t APP_COUNT = 1;
     static constexpr std::array<std::string_view, APP_COUNT> appNameList{"Mirthwell"};
+    static constexpr std::array<std::string_view, APP_COUNT> projectNameList{"Nomwick"};
 
+    static const std::vector<std::string>& bundleIdentifierList();
     static std::string FirstApplicationId();
     // Secret: never logged.
     static const std::string& attributionKey();

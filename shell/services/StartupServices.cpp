@@ -24,62 +24,52 @@ Scoped<StartupServices> StartupServices::Install(StartupServices services) {
     return Scoped<StartupServices>(Slot(), std::move(services));
 }
 
+// Every service slot with its name, in slot order; the one list the walks below share.
+template <class F>
+void StartupServices::VisitSlots(F&& visit) const {
+    visit("recordStores", recordStores.get());
+    visit("preferences", preferences.get());
+    visit("timers", timers.get());
+    visit("sound", sound.get());
+    visit("localization", localization.get());
+    visit("messageBoxes", messageBoxes.get());
+    visit("popups", popups.get());
+    visit("signInPanel", signInPanel.get());
+    visit("buildConfig", buildConfig.get());
+    visit("tables", tables.get());
+    visit("contentBundles", contentBundles.get());
+    visit("player", player.get());
+    visit("lives", lives.get());
+    visit("awayCoins", awayCoins.get());
+    visit("levelScene", levelScene.get());
+    visit("tutorials", tutorials.get());
+    visit("lobby", lobby.get());
+    visit("notices", notices.get());
+    visit("analytics", analytics.get());
+    visit("attribution", attribution.get());
+    visit("appEvents", appEvents.get());
+    visit("socialLogin", socialLogin.get());
+    visit("gameServer", gameServer.get());
+    visit("adverts", adverts.get());
+    visit("localPush", localPush.get());
+    visit("purchases", purchases.get());
+    visit("plainSingletons", plainSingletons.get());
+}
+
 void StartupServices::ForEach(const std::function<void(Service&)>& fn) const {
     std::set<const Service*> seen;
-    auto visit = [&](const auto& slot) {
-        if (!slot) return;
-        Service& s = *slot;
-        if (seen.insert(&s).second) fn(s);
-    };
-    visit(recordStores);
-    visit(preferences);
-    visit(timers);
-    visit(sound);
-    visit(localization);
-    visit(messageBoxes);
-    visit(popups);
-    visit(signInPanel);
-    visit(buildConfig);
-    visit(tables);
-    visit(contentBundles);
-    visit(player);
-    visit(lives);
-    visit(awayCoins);
-    visit(levelScene);
-    visit(tutorials);
-    visit(lobby);
-    visit(notices);
-    visit(analytics);
-    visit(attribution);
-    visit(appEvents);
-    visit(socialLogin);
-    visit(gameServer);
-    visit(adverts);
-    visit(localPush);
-    visit(purchases);
-    visit(plainSingletons);
+    VisitSlots([&](const char*, Service* s) {
+        if (s && seen.insert(s).second) fn(*s);
+    });
 }
 
 std::string StartupServices::MissingSlot() const {
-    const std::pair<const char*, bool> slots[] = {
-        {"recordStores", recordStores != nullptr},     {"preferences", preferences != nullptr},
-        {"timers", timers != nullptr},                 {"sound", sound != nullptr},
-        {"localization", localization != nullptr},     {"messageBoxes", messageBoxes != nullptr},
-        {"popups", popups != nullptr},                 {"signInPanel", signInPanel != nullptr},
-        {"buildConfig", buildConfig != nullptr},       {"tables", tables != nullptr},
-        {"contentBundles", contentBundles != nullptr}, {"player", player != nullptr},
-        {"newPlayer", static_cast<bool>(newPlayer)},   {"lives", lives != nullptr},
-        {"awayCoins", awayCoins != nullptr},           {"levelScene", levelScene != nullptr},
-        {"tutorials", tutorials != nullptr},           {"lobby", lobby != nullptr},
-        {"notices", notices != nullptr},               {"analytics", analytics != nullptr},
-        {"attribution", attribution != nullptr},       {"appEvents", appEvents != nullptr},
-        {"socialLogin", socialLogin != nullptr},       {"gameServer", gameServer != nullptr},
-        {"adverts", adverts != nullptr},               {"localPush", localPush != nullptr},
-        {"purchases", purchases != nullptr},           {"plainSingletons", plainSingletons != nullptr},
-    };
-    for (const auto& [name, filled] : slots)
-        if (!filled) return name;
-    return "";
+    std::string missing;
+    VisitSlots([&](const char* name, const Service* s) {
+        if (!s && missing.empty()) missing = name;
+    });
+    if (missing.empty() && !newPlayer) missing = "newPlayer";
+    return missing;
 }
 
 }  // namespace mw::services

@@ -334,6 +334,10 @@ struct StartupServices {
     static StartupServices& Get();
     // Installs the set for as long as the returned Scoped lives; the previous set comes back after it.
     [[nodiscard]] static Scoped<StartupServices> Install(StartupServices services);
+
+private:
+    template <class F>
+    void VisitSlots(F&& visit) const;
 };
 
 }  // namespace mw::services

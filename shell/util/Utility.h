@@ -115,6 +115,8 @@ public:
     // that, the machine's own.
     static std::string GetDeviceID();
     [[nodiscard]] static Scoped<std::string> InstallDeviceID(std::string id);
+    // The platform name the game server knows.
+    static std::string GetPlatform() { return "android"; }
 
     // ---- files ----
     // Whether a failed write means the storage is full: by the error code when there is one, else by

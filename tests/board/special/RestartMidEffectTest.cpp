@@ -164,14 +164,8 @@ class RestartMidMixTest : public RestartMidEffectTest,
                           public ::testing::WithParamInterface<std::tuple<int32_t, double>> {};
 
 TEST_P(RestartMidMixTest, ARestartMidCombinationLeavesTheNewDealAlone) {
-    static const std::array<std::pair<int32_t, int32_t>, 6> kPairs = {{{kLineW, kLineH},
-                                                                       {kRange, kLineW},
-                                                                       {kRange, kRange},
-                                                                       {kColor, kLineH},
-                                                                       {kColor, kRange},
-                                                                       {kColor, kColor}}};
     const auto [combo, restartAt] = GetParam();
-    MapBuilder map = StripedBoard(7, 9, {{3, 4, kPairs[combo].first}, {3, 5, kPairs[combo].second}});
+    MapBuilder map = StripedBoard(7, 9, {{3, 4, kCombinations[combo].first}, {3, 5, kCombinations[combo].second}});
     // Targets of colour A for the colour combinations, spread over the board.
     for (auto [x, y] : {std::pair{0, 8}, {6, 8}, {0, 0}, {6, 0}, {2, 2}}) map.BlockCode(0, x, y, 4002);
     ASSERT_TRUE(Load(map));

@@ -112,6 +112,9 @@ protected:
 
     // Codes for the map: real specials go into the second "Blocks" layer over a food or alone.
     static constexpr int32_t kLineW = 7001, kLineH = 7002, kRange = 7003, kColor = 7004;
+    // The six combinations as the two specials that make each, in the board's order.
+    static constexpr std::array<std::pair<int32_t, int32_t>, 6> kCombinations = {
+        {{kLineW, kLineH}, {kRange, kLineW}, {kRange, kRange}, {kColor, kLineH}, {kColor, kRange}, {kColor, kColor}}};
     // Specials (x, y, code) laid on a striped board; a colour special gets colour A (absent from the stripes).
     static MapBuilder StripedBoard(int32_t w, int32_t h, const std::vector<std::tuple<int32_t, int32_t, int32_t>>& specials);
 

@@ -306,17 +306,11 @@ class MixRestTest : public SpecialMixTest, public ::testing::WithParamInterface<
 
 TEST_P(MixRestTest, EndsAtRestWithNoEmptyColumn) {
     const auto [w, combo] = GetParam();
-    static const std::array<std::pair<int32_t, int32_t>, 6> kPairs = {{{kLineW, kLineH},
-                                                                       {kRange, kLineW},
-                                                                       {kRange, kRange},
-                                                                       {kColor, kLineH},
-                                                                       {kColor, kRange},
-                                                                       {kColor, kColor}}};
     const int32_t x = w / 2;
     MapBuilder map(w, 9);
     map.Foods(std::vector<std::string>(9, std::string(static_cast<size_t>(w), '*')));
     map.Drops({{4002, 1}, {4003, 1}, {4004, 1}, {4005, 1}, {4006, 1}});
-    for (auto [y, code] : {std::pair{4, kPairs[combo].first}, {5, kPairs[combo].second}}) {
+    for (auto [y, code] : {std::pair{4, kCombinations[combo].first}, {5, kCombinations[combo].second}}) {
         if (code == kColor) map.BlockCode(0, x, y, 4002);
         map.BlockCode(1, x, y, code);
     }
