@@ -6,7 +6,10 @@
 #include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleAssetSource.h"
 #include "data/bundles/ContentBundleManager.h"
+#include "data/lives/LifeManager.h"
+#include "data/lives/NachoCoin.h"
 #include "data/table/TableManager.h"
+#include "data/topbar/TopGoodsUI.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/NativeDialog.h"
 
@@ -105,5 +108,48 @@ bool DataContentBundles::IsDownloadedContentBundle(const std::string& bundleName
     ContentBundleLoaderDownloadResource* art = manager ? manager->downloadResource() : nullptr;
     return art && art->IsDownloadedContentBundle(bundleName);
 }
+
+// ---- lives and away-time coins ----
+
+void DataLives::PlaceInScene(const services::SceneParts& parts) {
+    GameObject::Create("LifeManager", parts.root)->AddComponent<LifeManager>();
+    GameObject* layer = parts.popupLayer ? parts.popupLayer : parts.uiCanvas;
+    GameObject* registry = layer ? layer->FindChild("PopupManager") : nullptr;
+    if (!registry) {
+        log::Error("start: no popup registry to place the top goods bar beside");
+        return;
+    }
+    BuildTopGoodsUI(registry)->transform()->SetAsFirstSibling();
+}
+
+void DataLives::SetGoalTime() { LifeManager::Instance()->SetGoalTime(); }
+
+void DataLives::StartTimer(int32_t nMaxLife, float nChargeSeconds) {
+    LifeManager::Instance()->StartTimer(nMaxLife, nChargeSeconds);
+}
+
+void LobbyWithTopBar::Hide() {
+    inner_->Hide();
+    if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->Hide();
+}
+
+void LobbyWithTopBar::Show() {
+    inner_->Show();
+    if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->Show();
+}
+
+void LobbyWithTopBar::ShowPrologue(services::Action onComplete) {
+    inner_->ShowPrologue([onComplete = std::move(onComplete)] {
+        if (TopGoodsUI* bar = TopGoodsUI::TryGet()) {
+            bar->Show();
+            bar->InitShow();
+        }
+        if (onComplete) onComplete();
+    });
+}
+
+void DataAwayCoins::Save() { NachoCoin::Save(); }
+
+void DataAwayCoins::Load() { NachoCoin::Load(); }
 
 }  // namespace mw::app

@@ -2,6 +2,7 @@
 // The game data behind the start-up chain's service interfaces: the content-bundle store and the data
 // tables read through it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/services/StartupServices.h"
@@ -51,6 +52,43 @@ public:
     void UnloadAll() override;
     void CheckPatch(services::Action onComplete, std::function<void(int32_t)> onFail) override;
     bool IsDownloadedContentBundle(const std::string& bundleName) override;
+};
+
+// The lives (LifeManager, an object of the main scene) as the start-up chain starts them. The top goods
+// bar, which grants the due lives, is placed with them, beside the popups under the registry's object.
+class DataLives : public services::Lives {
+public:
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void SetGoalTime() override;
+    void StartTimer(int32_t nMaxLife, float nChargeSeconds) override;
+};
+
+// The away-time coin clock (NachoCoin) on the focus changes.
+class DataAwayCoins : public services::AwayCoins {
+public:
+    void Save() override;
+    void Load() override;
+};
+
+// The lobby placeholder with what the lobby does with the top goods bar: shown and hidden with it, and
+// slid in when the prologue ends. Goes when the lobby stands.
+class LobbyWithTopBar : public services::Lobby {
+public:
+    explicit LobbyWithTopBar(std::shared_ptr<services::Lobby> inner) : inner_(std::move(inner)) {}
+    void PlaceInScene(const services::SceneParts& parts) override { inner_->PlaceInScene(parts); }
+    bool IsRegistered() override { return inner_->IsRegistered(); }
+    void Hide() override;
+    void Show() override;
+    bool IsShow() override { return inner_->IsShow(); }
+    void ChangeViewInitialize() override { inner_->ChangeViewInitialize(); }
+    void ShowPrologue(services::Action onComplete) override;
+    void SetNewIcons() override { inner_->SetNewIcons(); }
+    void SetEventButtons(bool open) override { inner_->SetEventButtons(open); }
+    bool IsFoodIntroShown() override { return inner_->IsFoodIntroShown(); }
+    void ShowDownloadPopup(services::Action onHide) override { inner_->ShowDownloadPopup(std::move(onHide)); }
+
+private:
+    std::shared_ptr<services::Lobby> inner_;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "data/GameConfig.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
+#include "data/lives/NachoCoin.h"
 #include "data/table/JsonManager.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
@@ -154,6 +155,9 @@ bool GameApp::Start(Engine& engine) {
     RegisterFrameworkTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
+    // The away-coin popup belongs to the lobby; until it stands, offers are logged and recorded.
+    awayCoinPopup_ = NachoCoin::InstallPopup(std::make_shared<AwayCoinPopupStandIn>());
+
     services::StartupServices services = MakeServices();
     if (options_.decorateServices) services = options_.decorateServices(std::move(services));
     if (const std::string missing = services.MissingSlot(); !missing.empty()) {
@@ -219,12 +223,12 @@ services::StartupServices GameApp::MakeServices() {
     s.contentBundles = std::make_shared<app::DataContentBundles>();
     s.newPlayer = [] { return std::make_shared<ph::Player>(); };  // placeholder
     s.player = s.newPlayer();
-    s.lives = std::make_shared<ph::Lives>();  // placeholder
-    s.awayCoins = std::make_shared<ph::AwayCoins>();  // placeholder
+    s.lives = std::make_shared<app::DataLives>();
+    s.awayCoins = std::make_shared<app::DataAwayCoins>();
     // The level scene and the lobby.
     s.levelScene = std::make_shared<ph::LevelScene>();  // placeholder
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
-    s.lobby = std::make_shared<ph::Lobby>();  // placeholder
+    s.lobby = std::make_shared<app::LobbyWithTopBar>(std::make_shared<ph::Lobby>());  // placeholder
     s.notices = std::make_shared<ph::Notices>();  // placeholder
     // Online services (stand-ins of online/standin until the real client, sign-in and analytics stand).
     s.analytics = std::make_shared<online::FirebaseAnalytics>(firebase_);

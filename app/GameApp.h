@@ -29,6 +29,7 @@
 
 namespace mw {
 
+class AwayCoinPopup;
 class Engine;
 class FirebaseForQT;
 class PlatformManager;
@@ -97,6 +98,7 @@ private:
     Scoped<std::shared_ptr<TextSource>> textSource_;
     Scoped<sdk::LocalNotifications*> notifications_;
     Scoped<NetworkEnvironment> network_;
+    Scoped<std::shared_ptr<AwayCoinPopup>> awayCoinPopup_;
     Scoped<services::StartupServices> services_;  // last in, first out
 };
 

@@ -270,7 +270,7 @@ void Container::OnLoginFacebookSuccess() {
     if (livingRoom == 1) s.analytics->SetUserProperty("livingroom", "purchase");
     if (livingRoom == 2) s.analytics->SetUserProperty("livingroom", "level");
     s.lives->SetGoalTime();
-    s.lives->StartTimer(std::max(s.tables->ConfigValue(5), s.tables->ConfigValue(6)));
+    s.lives->StartTimer(s.tables->ConfigValue(5), static_cast<float>(s.tables->ConfigValue(6)));
     s.levelScene->LeaveGame(false, false, true);
     s.sound->StopBGM();
     s.adverts->Initialize(nullptr);

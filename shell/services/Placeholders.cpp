@@ -32,6 +32,16 @@ std::string Player::GetFoodDownloadResource(int32_t dishIndex) {
     return Utility::UseStringBuilder("Intro_{0}", Utility::UseStringBuilder("{0:D3}", dishIndex + 1));
 }
 
+namespace {
+int32_t StartingBalance(int32_t configRow) {
+    const auto& tables = services::StartupServices::Get().tables;
+    return tables ? tables->ConfigValue(configRow) : 0;
+}
+}  // namespace
+
+int32_t Player::GetCoin() { return coin ? *coin : StartingBalance(11); }
+int32_t Player::GetCreditCard() { return creditCard ? *creditCard : StartingBalance(16); }
+
 void LevelScene::PlaceInScene(const services::SceneParts& parts) {
     GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Game");
     root->AddComponent<ui::Image>()->SetColor({0.55f, 0.75f, 0.9f, 1});

@@ -1,6 +1,6 @@
 #pragma once
-// Placeholders for the game parts not built yet: the level scene, the lobby, the player's state, lives,
-// away-time coins, notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
+// Placeholders for the game parts not built yet: the level scene, the lobby, the player's state,
+// notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
 // (within the call), so the start-up chain runs to its end; the level scene and the lobby show as plain
 // objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
@@ -8,6 +8,7 @@
 //
 // Public fields are the state a placeholder keeps in place of the real part's.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Object.h"
@@ -34,7 +35,8 @@ private:
     Action pending_;
 };
 
-// A new player who has cleared no level.
+// A new player who has cleared no level, with the starting wallet of the config table (rows 11 and 16)
+// unless a test sets one.
 class Player : public services::Player {
 public:
     void Initialize() override {}
@@ -46,23 +48,13 @@ public:
     // Ten levels in the first dish, fifteen in each later one.
     int32_t GetLevelIndex(int32_t level) override;
     std::string GetFoodDownloadResource(int32_t dishIndex) override;
+    int32_t GetCoin() override;
+    int32_t GetCreditCard() override;
 
     int32_t cleared = 0;
+    std::optional<int32_t> coin, creditCard;
     int8_t forceUpdate = 0;
     std::string advertisingId;
-};
-
-class Lives : public services::Lives {
-public:
-    void SetGoalTime() override {}
-    void StartTimer(int32_t seconds) override { timerSeconds = seconds; }
-    int32_t timerSeconds = 0;
-};
-
-class AwayCoins : public services::AwayCoins {
-public:
-    void Save() override {}
-    void Load() override {}
 };
 
 // The level scene as the object "Game" (hidden until a level shows).

@@ -160,12 +160,17 @@ public:
     virtual int32_t GetLevelIndex(int32_t level) = 0;
     // The art bundle of a dish ("Intro_041" for index 40).
     virtual std::string GetFoodDownloadResource(int32_t dishIndex) = 0;
+    // The wallet's balances in memory (the top goods bar shows them).
+    virtual int32_t GetCoin() = 0;
+    virtual int32_t GetCreditCard() = 0;
 };
 
 class Lives : public virtual Service {
 public:
+    // The end of infinite lives from a running infinite-lives timer, when it is not known yet.
     virtual void SetGoalTime() = 0;
-    virtual void StartTimer(int32_t seconds) = 0;
+    // Starts the refill of lives: up to nMaxLife lives, one every nChargeSeconds.
+    virtual void StartTimer(int32_t nMaxLife, float nChargeSeconds) = 0;
 };
 
 // The away-time coin clock.

@@ -240,7 +240,7 @@ TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
                                 "Attribution.Start", "SocialLogin.Initialize", "Player.Initialize", "SignInPanel.Show",
                                 "GameServer.Config", "Preferences.SetString(ad_id)", "GameServer.Verify", "GameServer.User",
                                 "ContentBundles.CheckPatch", "Analytics.SetUserProperty(board_extend,6x6)",
-                                "Lives.StartTimer(1800)", "LevelScene.LeaveGame(false,false,true)", "Adverts.Initialize",
+                                "Lives.StartTimer(5,1800)", "LevelScene.LeaveGame(false,false,true)", "Adverts.Initialize",
                                 "AppEvents.SessionStart", "Lobby.ShowPrologue", "Notices.ShowBySequence",
                                 "Tutorials.CheckDecoTutorial", "Timers.SubscribeApplication", "LocalPush.Cancel(3)",
                                 "Lobby.SetEventButtons(true)"}));
@@ -430,7 +430,7 @@ TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLo
     const std::vector<std::string> calls = Calls(end);
     EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData",
                                 "BuildConfig.SetGameServerURL(http://127.0.0.1:8765/v1/)", "ContentBundles.CheckPatch",
-                                "Lives.StartTimer(1800)", "Lobby.SetEventButtons(true)"}));
+                                "Lives.StartTimer(5,1800)", "Lobby.SetEventButtons(true)"}));
     // The only errors are the art check's, which needs the server.
     for (const std::string& line : ErrorLines(run.log()))
         EXPECT_NE(line.find("downloading art failed"), std::string::npos) << line;

@@ -57,7 +57,7 @@ TEST_F(StartupChainTest, RunsEveryStepInOrderToTheLobby) {
                                             "ContentBundles.CheckPatch",
                                             "Analytics.SetUserProperty(board_extend,6x6)",
                                             "Lives.SetGoalTime",
-                                            "Lives.StartTimer(1800)",
+                                            "Lives.StartTimer(5,1800)",
                                             "LevelScene.LeaveGame(false,false,true)",
                                             "Sound.StopBGM",
                                             "Adverts.Initialize",
@@ -141,7 +141,7 @@ TEST_F(StartupChainTest, TheTextOfAStepIsNotOverwrittenByTheStepBeforeIt) {
     public:
         std::function<void()> onGoal;
         void SetGoalTime() override { onGoal(); }
-        void StartTimer(int32_t) override {}
+        void StartTimer(int32_t, float) override {}
     };
     auto probe = std::make_shared<Probe>();
     std::string shown;

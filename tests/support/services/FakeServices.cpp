@@ -239,8 +239,8 @@ StartupServices MakeFakeServices(int32_t language, std::string gameServerBase) {
     s.contentBundles = std::make_shared<FakeContentBundles>();
     s.newPlayer = [] { return std::make_shared<placeholders::Player>(); };
     s.player = s.newPlayer();
-    s.lives = std::make_shared<placeholders::Lives>();
-    s.awayCoins = std::make_shared<placeholders::AwayCoins>();
+    s.lives = std::make_shared<FakeLives>();
+    s.awayCoins = std::make_shared<FakeAwayCoins>();
     s.levelScene = std::make_shared<placeholders::LevelScene>();
     s.tutorials = std::make_shared<placeholders::Tutorials>();
     s.lobby = std::make_shared<placeholders::Lobby>();

@@ -150,6 +150,26 @@ public:
     std::map<int32_t, std::string> strings;
 };
 
+// The lives as the chain starts them: what StartTimer was handed.
+class FakeLives : public services::Lives {
+public:
+    void SetGoalTime() override { ++goalTimeCalls; }
+    void StartTimer(int32_t nMaxLife, float nChargeSeconds) override {
+        maxLife = nMaxLife;
+        chargeSeconds = nChargeSeconds;
+    }
+    int goalTimeCalls = 0;
+    int32_t maxLife = 0;
+    float chargeSeconds = 0;
+};
+
+class FakeAwayCoins : public services::AwayCoins {
+public:
+    void Save() override { ++saves; }
+    void Load() override { ++loads; }
+    int saves = 0, loads = 0;
+};
+
 class FakeContentBundles : public services::ContentBundles {
 public:
     void Initialize(Action onReady) override {

@@ -158,13 +158,18 @@ public:
     int32_t GetCurrentLevelIndex() override { return inner_->GetCurrentLevelIndex(); }
     int32_t GetLevelIndex(int32_t level) override { return inner_->GetLevelIndex(level); }
     std::string GetFoodDownloadResource(int32_t dish) override { return inner_->GetFoodDownloadResource(dish); }
+    int32_t GetCoin() override { return inner_->GetCoin(); }
+    int32_t GetCreditCard() override { return inner_->GetCreditCard(); }
 };
 
 class TracedLives : public Tracing<Lives> {
 public:
     using Tracing::Tracing;
     void SetGoalTime() override { Note("Lives.SetGoalTime"); inner_->SetGoalTime(); }
-    void StartTimer(int32_t s) override { Note("Lives.StartTimer(" + std::to_string(s) + ")"); inner_->StartTimer(s); }
+    void StartTimer(int32_t nMaxLife, float nChargeSeconds) override {
+        Note("Lives.StartTimer(" + std::to_string(nMaxLife) + "," + std::to_string(static_cast<int64_t>(nChargeSeconds)) + ")");
+        inner_->StartTimer(nMaxLife, nChargeSeconds);
+    }
 };
 
 class TracedAwayCoins : public Tracing<AwayCoins> {
