@@ -73,9 +73,8 @@ void PieceBase::PlayIdle(const char* state) {
 void PieceBase::PlayState(const char* state) {
     if (!state) return;
     _lastState = state;
-    if (!anim) return;
     Ref<anim::Animator> a(anim);
-    AnimationPlayer::PlayAnimator(anim, state, [a] {
+    PlayThen(state, [a] {
         if (a) AnimationPlayer::StopAnimator(a.get());
     });
 }
@@ -86,7 +85,18 @@ void PieceBase::PlayFinish(const char* state) {
         ResolveNextFrame();
         return;
     }
-    AnimationPlayer::PlayAnimator(anim, state, ResolveWhenDone());
+    PlayThen(state, ResolveWhenDone());
+}
+
+void PieceBase::PlayThen(const char* state, std::function<void()> done) {
+    if (anim) AnimationPlayer::PlayAnimator(anim, state);
+    // The animator tells when the state has played: no routine polls it. One that cannot play (its
+    // piece is not shown) ends in the next frame, never inside the hit.
+    if (!anim || !anim->isActiveAndEnabled()) {
+        RoutineHost::Start(AfterSeconds(0.0f, std::move(done)));
+        return;
+    }
+    anim->WhenLayer0Passes(std::move(done));
 }
 
 void PieceBase::CountdownIdle(const CountdownRule& rule) {
@@ -341,11 +351,9 @@ void BlockDetergentContainer::PlayReadyExplodeAni() { PlayState("obj_cleaner_dro
 void BlockDetergentContainer::PlaySkillAni(std::function<void()> onComplete_) {
     PieceSFX(E_SFX::zib_sfx_obstable_cleanser_pop);
     _lastState = "obj_cleaner_match";
-    if (!anim) {
-        if (onComplete_) onComplete_();
-        return;
-    }
-    AnimationPlayer::PlayAnimator(anim, "obj_cleaner_match", std::move(onComplete_));
+    PlayThen("obj_cleaner_match", [done = std::move(onComplete_)] {
+        if (done) done();
+    });
 }
 
 void BlockDetergentContainer::ReleaseArmed() {
@@ -493,13 +501,9 @@ bool BlockRollingPin::Resolve() {
     Ref<Block> holder(block);
     Ref<BlockRollingPin> self(this);
     _lastState = d->roll;
-    if (anim) {
-        AnimationPlayer::PlayAnimator(anim, d->roll, [self, holder, serial] {
-            if (self) self->OnRollPartDone(holder, serial);
-        });
-    } else {
-        --_nPartsLeft;
-    }
+    PlayThen(d->roll, [self, holder, serial] {
+        if (self) self->OnRollPartDone(holder, serial);
+    });
     board->StartLevelRoutine(RollRoutine(holder, d->dx, d->dy, serial));
     return true;
 }
@@ -650,11 +654,7 @@ void BlockSixPlate::Complete() {
         }
         if (auto it = sixPlateList().find(ToInt(self->_eMapData)); it != sixPlateList().end()) it->second.clear();
     };
-    if (anim) {
-        AnimationPlayer::PlayAnimator(anim, "gujeolpan_match06", done);
-    } else {
-        RoutineHost::Start(AfterSeconds(0.0f, done));
-    }
+    PlayThen("gujeolpan_match06", done);
 }
 
 // ---------------------------------------------------------------------------------------------------

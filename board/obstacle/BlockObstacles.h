@@ -52,6 +52,8 @@ protected:
     void PlayIdle(const char* state);
     void PlayState(const char* state);
     void PlayFinish(const char* state);
+    // Plays the state and runs `done` once it has played (next frame when it cannot play).
+    void PlayThen(const char* state, std::function<void()> done);
     // One countdown hit: plays and sounds as the rule says; true when it finished the piece.
     bool CountdownHit(const CountdownRule& rule);
     void CountdownIdle(const CountdownRule& rule);

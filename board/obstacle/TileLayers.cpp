@@ -42,14 +42,12 @@ bool TileFlour::Resolve() {
     }
     if (c == 3002) {
         _lastState = "obj_hiddentile02_match";
-        if (anim) {
-            // The one-layer pose follows the peel.
-            Ref<TileFlour> self(this);
-            const uint32_t serial = _nUseSerial;
-            AnimationPlayer::PlayAnimator(anim, "obj_hiddentile02_match", [self, serial] {
-                if (self && self->_nUseSerial == serial && self->isUse) self->PlayIdle("obj_hiddentile01_idle");
-            });
-        }
+        // The one-layer pose follows the peel.
+        Ref<TileFlour> self(this);
+        const uint32_t serial = _nUseSerial;
+        PlayThen("obj_hiddentile02_match", [self, serial] {
+            if (self && self->_nUseSerial == serial && self->isUse) self->PlayIdle("obj_hiddentile01_idle");
+        });
     }
     _eMapData = static_cast<E_MapData>(c - 1);
     return false;
@@ -95,11 +93,9 @@ void AbstractHiddenTile::PlayExcavateAni(std::function<void()> onComplete) {
                         : _nSizeX > _nSizeY ? "obj_hidden_1x2_h_clear"
                                             : "obj_hidden_1x2_v_clear";
     _lastState = state;
-    if (!anim) {
-        if (onComplete) onComplete();
-        return;
-    }
-    AnimationPlayer::PlayAnimator(anim, state, std::move(onComplete));
+    PlayThen(state, [done = std::move(onComplete)] {
+        if (done) done();
+    });
 }
 
 }  // namespace mw

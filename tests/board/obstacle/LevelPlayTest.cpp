@@ -3,6 +3,7 @@
 // current layout across level starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "board/obstacle/ObstacleFixture.h"
@@ -80,6 +81,34 @@ TEST_P(LevelPlayTest, ThirtySeededTapsEachEndAtRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayTest, ::testing::Range(1, 26));
+
+TEST_F(ObstacleTest, ShippedLevelsTogetherHoldEveryKindOfPiece) {
+    struct Kind {
+        const char* what;
+        int32_t first, last;
+    };
+    const Kind kinds[] = {
+        {"black vinyl", 5001, 5010},    {"refrigerator", 5011, 5012}, {"detergent bottle", 5021, 5030},
+        {"magic bottle", 5031, 5040},   {"noodle line", 5041, 5050},  {"noodle plate", 5051, 5060},
+        {"popsicle", 5061, 5070},       {"rolling pin", 5071, 5074},  {"citrus box", 5081, 5090},
+        {"matching bomb", 5091, 5100},  {"sprout pot", 5101, 5110},   {"platter", 5111, 5120},
+        {"chocolate ball", 5121, 5130}, {"candy box", 5131, 5140},    {"bring-down item", 6001, 6999},
+        {"bubble", 8001, 8010},         {"question-mark box", 8011, 8020}, {"flour", 3001, 3010},
+        {"tray", 2001, 2010},           {"goal tile", 1002, 1002},    {"partition", 1031, 1032},
+    };
+    std::vector<int32_t> codes;
+    for (int32_t level = 1; level <= 25; ++level) {
+        auto map = LoadContentLevel(level);
+        ASSERT_NE(map, nullptr) << level;
+        for (const auto& group : map->layers)
+            for (const auto& layer : group.layers)
+                for (E_MapData c : layer.data) codes.push_back(ToInt(c));
+    }
+    for (const Kind& k : kinds) {
+        const bool found = std::any_of(codes.begin(), codes.end(), [&k](int32_t c) { return c >= k.first && c <= k.last; });
+        EXPECT_TRUE(found) << k.what;
+    }
+}
 
 TEST_F(ObstacleTest, PieceRegistriesHoldOnlyTheCurrentLayout) {
     MapBuilder noodles(3, 3);
