@@ -27,8 +27,10 @@ mw::Block* FindPair(mw::Board& board) {
     return nullptr;
 }
 
-void Restart(mw::Board& board, mw::Engine& engine, mw::FakeClock& clock) {
-    board.SetLevelData(benchmaps::FullBoardMap(5), 1);
+using MapFactory = std::unique_ptr<mw::MapLevelData> (*)(int);
+
+void Restart(mw::Board& board, mw::Engine& engine, mw::FakeClock& clock, MapFactory makeMap) {
+    board.SetLevelData(makeMap(5), 1);
     board.StartLevel(false);
     board.transform()->SetLocalPosition(board.pivotX(), board.pivotY(), 0);
     board.SetTouchEnabled(mw::Board::E_ButtonEnabled::ALL, true);
@@ -36,7 +38,7 @@ void Restart(mw::Board& board, mw::Engine& engine, mw::FakeClock& clock) {
     engine.Frame(0.1);
 }
 
-void BM_TapToRest9x9(benchmark::State& state) {
+void TapToRest(benchmark::State& state, MapFactory makeMap) {
     mw::log::SetConsoleLevel(mw::log::Level::Error);
     auto clock = std::make_shared<mw::FakeClock>();
     auto previous = mw::Clock::SetCurrent(clock);
@@ -46,14 +48,14 @@ void BM_TapToRest9x9(benchmark::State& state) {
         mw::Engine engine;
         mw::runner::InstallPresentation(engine);
         mw::Board& board = *mw::Board::Instance();
-        Restart(board, engine, *clock);
+        Restart(board, engine, *clock, makeMap);
         int movesInLevel = 0;
         for (auto _ : state) {
             mw::Block* tap = FindPair(board);
             if (!tap || movesInLevel >= 150) {
                 // A new level now and then: a level never hands its popped blocks back.
                 state.PauseTiming();
-                Restart(board, engine, *clock);
+                Restart(board, engine, *clock, makeMap);
                 movesInLevel = 0;
                 tap = FindPair(board);
                 state.ResumeTiming();
@@ -71,6 +73,11 @@ void BM_TapToRest9x9(benchmark::State& state) {
     }
     mw::Clock::SetCurrent(previous);
 }
+void BM_TapToRest9x9(benchmark::State& state) { TapToRest(state, &benchmaps::FullBoardMap); }
 BENCHMARK(BM_TapToRest9x9)->Unit(benchmark::kMicrosecond);
+
+// The same on a board dense with obstacles, covers and a buried tray.
+void BM_TapToRestObstacles9x9(benchmark::State& state) { TapToRest(state, &benchmaps::ObstacleDenseMap); }
+BENCHMARK(BM_TapToRestObstacles9x9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

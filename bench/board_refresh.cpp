@@ -15,7 +15,9 @@
 namespace {
 
 
-void BM_RefreshBlockState9x9(benchmark::State& state) {
+using MapFactory = std::unique_ptr<mw::MapLevelData> (*)(int);
+
+void Refresh(benchmark::State& state, MapFactory makeMap) {
     mw::log::SetConsoleLevel(mw::log::Level::Error);
     auto clock = std::make_shared<mw::FakeClock>();
     auto previous = mw::Clock::SetCurrent(clock);
@@ -24,7 +26,7 @@ void BM_RefreshBlockState9x9(benchmark::State& state) {
         mw::Engine engine;
         mw::runner::InstallPresentation(engine);
         mw::Board* board = mw::Board::Instance();
-        board->SetLevelData(benchmaps::FullBoardMap(static_cast<int>(state.range(0))), 1);
+        board->SetLevelData(makeMap(static_cast<int>(state.range(0))), 1);
         board->StartLevel(false);
         for (auto _ : state) {
             board->RefreshBlockState(true);
@@ -34,7 +36,12 @@ void BM_RefreshBlockState9x9(benchmark::State& state) {
     }
     mw::Clock::SetCurrent(previous);
 }
+void BM_RefreshBlockState9x9(benchmark::State& state) { Refresh(state, &benchmaps::FullBoardMap); }
 // Three colours make a few large groups, six many small ones.
 BENCHMARK(BM_RefreshBlockState9x9)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// A board dense with obstacles: pieces break up the groups and covered foods join them.
+void BM_RefreshBlockStateObstacles9x9(benchmark::State& state) { Refresh(state, &benchmaps::ObstacleDenseMap); }
+BENCHMARK(BM_RefreshBlockStateObstacles9x9)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -502,7 +502,13 @@ bool Block::Resolve() {
     // hidden block, and every block at a level start, gives it back first).
     _listEndingChild.emplace_back(top);
     const bool bEmptied = _nBlockType == -1;
-    if (bEmptied) SetEmpty();
+    if (bEmptied) {
+        SetEmpty();
+    } else if (_listBlockChild.empty() && !isSpecialState()) {
+        // The food an obstacle stood on stays in its cell: it shows again.
+        _eMapDataNormal = MapSettingInfo::GetMapData(_nBlockType);
+        SetBlockTypeSprite();
+    }
     Ref<Block> self(this);
     top->AddResolveCallback([self, top, bEmptied] {
         if (self && self->TakeEndingChild(top) && bEmptied) self->Hide();

@@ -6,6 +6,9 @@
 
 #include "board/BlockDropsManager.h"
 #include "board/SkillChildObserver.h"
+#include "board/obstacle/BlockObstacles.h"
+#include "board/obstacle/PieceTemplates.h"
+#include "board/obstacle/TileLayers.h"
 #include "data/GameConfig.h"
 #include "platform/core/Log.h"
 
@@ -38,6 +41,8 @@ const std::vector<Block*>* BlockGroupMap::Find(int32_t nIndex) const {
 
 void Board::PellmoorAwake() {
     SingletonForSceneObject<Board>::PellmoorAwake();
+    // The game's own pieces serve every code family whose table the scene left empty.
+    RegisterPieceTemplates(true);
     _listBlockPool.reserve(BLOCK_POOL_COUNT);
     for (int32_t x = 0; x < BOARD_SIZE; ++x) {
         _listBlock[x].fill(nullptr);
@@ -166,6 +171,9 @@ void Board::LayOutLevel(bool bFresh) {
         _gamePlayState.Reset();
     }
     SkillChildObserver::Instance()->DetachAll();
+    // The noodle and platter registries and the armed bottles belong to one layout: they are filled
+    // again while its blocks are set up.
+    ResetBlockPieceRegistries();
     GameConfig::SetBlockSize(std::max(_nSizeRow, _nSizeColumn));
     SetBoardData();
     RefreshBlockState(true);
@@ -302,7 +310,10 @@ void Board::RegisterHiddenTiles() {
                 }
             }
             // The buried piece of this cell shows the object's picture over the whole box.
-            _hiddenObjects[ToInt(code)] = HiddenObject{Ref<Tile>(tile), maxX - minX + 1, maxY - minY + 1};
+            auto* tray = dynamic_cast<AbstractHiddenTile*>(hidden);
+            _hiddenObjects[ToInt(code)] =
+                HiddenObject{Ref<Tile>(tile), maxX - minX + 1, maxY - minY + 1, Ref<AbstractHiddenTile>(tray)};
+            if (tray) tray->SetSize(maxX - minX + 1, maxY - minY + 1, true);
         }
     }
 }
@@ -316,6 +327,16 @@ void Board::ResetState() {
     _services.chef->ContinueGame();
     _services.effects->ShowWarning(false);
     _services.effects->HideChangePlaceTargeted();
+}
+
+Vector3 Board::GetHiddenObjectPosition(E_MapData code) const {
+    const HiddenObject* object = GetHiddenObject(code);
+    if (!object || !object->anchor) return Vector3{};
+    if (AbstractHiddenTile* tray = object->piece.get()) {
+        if (GameObject* picture = tray->hiddenObject()) return picture->transform()->position();
+    }
+    // No picture for this size: the anchor cell stands in.
+    return object->anchor->cachedTransform()->position();
 }
 
 const std::vector<int32_t>* Board::GetAroundMatchGroups(int32_t x, int32_t y) const {

@@ -18,6 +18,7 @@
 #include "board/GamePlayState.h"
 #include "board/Tile.h"
 #include "board/map/MapLevelData.h"
+#include "board/obstacle/TileLayers.h"
 #include "board/special/SpecialEffects.h"
 #include "shell/SingletonForSceneObject.h"
 
@@ -229,11 +230,17 @@ public:
         Ref<Tile> anchor;
         int32_t sizeX = 0;
         int32_t sizeY = 0;
+        Ref<AbstractHiddenTile> piece;  // the anchor's piece, which shows the picture
     };
     const HiddenObject* GetHiddenObject(E_MapData code) const {
         auto it = _hiddenObjects.find(ToInt(code));
         return it == _hiddenObjects.end() ? nullptr : &it->second;
     }
+    // Where the object's collect flight starts: its picture, or the anchor cell when its size has none.
+    Vector3 GetHiddenObjectPosition(E_MapData code) const;
+
+    // Runs a routine of the level (an obstacle's roll, burst or spurt); a level start stops it.
+    RoutineHandle StartLevelRoutine(Routine routine) { return StartBoardRoutine(std::move(routine)); }
 
     // Counts level starts. Callbacks kept outside the board (the copies' landings, the no-match
     // message) note it and do nothing once another level has started.

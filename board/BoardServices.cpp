@@ -70,6 +70,13 @@ public:
     void ShowInGameItem(int32_t, Block*) override {}
 };
 
+class QuietObstacleEffects final : public IBoardObstacleEffects {
+public:
+    void ShowDetergentContainer(const Vector3&) override {}
+    void HideAllDetergentContainer() override {}
+    void MatchingBomb(const Vector3&) override {}
+};
+
 class QuietLevel final : public IBoardLevel {
 public:
     E_GameMode eGameMode() const override { return E_GameMode::LEVEL; }
@@ -91,6 +98,7 @@ BoardServices BoardServices::WithDefaults() const {
     static QuietItemBar itemBarQuiet;
     static QuietEffects effectsQuiet;
     static QuietLevel levelQuiet;
+    static QuietObstacleEffects obstaclesQuiet;
     BoardServices out = *this;
     if (!out.goals) out.goals = &goalsQuiet;
     if (!out.limit) out.limit = &limitQuiet;
@@ -100,6 +108,7 @@ BoardServices BoardServices::WithDefaults() const {
     if (!out.level) out.level = &levelQuiet;
     if (!out.special) out.special = QuietSpecialEffects();
     if (!out.outcome) out.outcome = QuietOutcome();
+    if (!out.obstacles) out.obstacles = &obstaclesQuiet;
     return out;
 }
 

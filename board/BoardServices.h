@@ -107,6 +107,18 @@ public:
     virtual void ShowInGameItem(int32_t eType, Block* block) = 0;
 };
 
+// The obstacles' effects on the effects layer (the level's GameEffectManager).
+class IBoardObstacleEffects {
+public:
+    virtual ~IBoardObstacleEffects() = default;
+    // A hit detergent bottle waits, armed, at this world position until the turn ends.
+    virtual void ShowDetergentContainer(const Vector3& position) = 0;
+    // Every armed bottle plays its spurt and goes.
+    virtual void HideAllDetergentContainer() = 0;
+    // A matching bomb's burst over the tile of a neighbour it hit.
+    virtual void MatchingBomb(const Vector3& position) = 0;
+};
+
 // The level scene (Game) and the level routines that follow the board's states.
 class IBoardLevel {
 public:
@@ -143,6 +155,7 @@ struct BoardServices {
     // The special animations and the colour shake, and the failure routines of a board without moves.
     IBoardSpecialEffects* special = nullptr;
     IBoardOutcome* outcome = nullptr;
+    IBoardObstacleEffects* obstacles = nullptr;
 
     // The same set with every unset service replaced by the quiet one.
     BoardServices WithDefaults() const;

@@ -2,10 +2,12 @@
 
 #include "board/Block.h"
 #include "board/SkillChildObserver.h"
+#include "shell/anim/RoutineHost.h"
 
 namespace mw {
 
 void ChildBase::SetData(E_MapData eMapData_) {
+    ++_nUseSerial;
     _eMapData = eMapData_;
     _bInGameItemAvail = true;
     const int32_t c = ToInt(eMapData_);
@@ -50,6 +52,23 @@ void ChildBase::OnCompleteResolve() {
     _onCompleteResolve = nullptr;
     if (callback) callback();
 }
+
+std::function<void()> ChildBase::ResolveWhenDone() {
+    Ref<ChildBase> self(this);
+    const uint32_t serial = _nUseSerial;
+    return [self, serial] {
+        if (ChildBase* piece = self.get(); piece && piece->_nUseSerial == serial && piece->isUse) piece->OnCompleteResolve();
+    };
+}
+
+namespace {
+Routine NextFrame(std::function<void()> then) {
+    co_await WaitForNextFrame{};
+    then();
+}
+}  // namespace
+
+void ChildBase::ResolveNextFrame() { RoutineHost::Start(NextFrame(ResolveWhenDone())); }
 
 void ChildParent::SetParentBlock(Block* block) { _block = Ref<Block>(block); }
 

@@ -44,6 +44,12 @@ public:
     void SetParent(Transform* parent);
     // The common end of a finished piece: free in its pool, hidden, then the resolve callback once.
     void OnCompleteResolve();
+    // OnCompleteResolve for an animation's completion or a later frame: it does nothing once the
+    // piece has been handed out again (a level start frees pieces whose end is still pending).
+    std::function<void()> ResolveWhenDone();
+    void ResolveNextFrame();
+    // Counts the times the piece was taken into use (SetData).
+    uint32_t useSerial() const { return _nUseSerial; }
 
     E_MapData eMapData() const { return _eMapData; }
     bool isGravity() const { return _bGravity; }
@@ -74,6 +80,7 @@ protected:
     std::function<void()> _onCompleteExecuteSkillEndTurn;
     E_MapData _eMapData = E_MapData::NONE;
     std::function<void()> _onCompleteResolve;
+    uint32_t _nUseSerial = 0;
 };
 
 // A piece that needs the block carrying it (rolling pin, matching bomb, six-section platter).

@@ -528,10 +528,45 @@ private:
             for (int32_t x = 0; x < map_.width; ++x) bringDown |= IsBringDown(C(special->GetData(x)));
         }
         if (!bringDown) return;
+        bool anyGoal = false;
+        bool portals = false;
         for (int32_t i = 0; i < map_.cellCount(); ++i) {
-            if (Tiles(1).GetData(i) == E_MapData::BASE_TILES_GOAL) return;
+            const int32_t base = C(Tiles(1).GetData(i));
+            anyGoal |= base == C(E_MapData::BASE_TILES_GOAL);
+            portals |= IsPortalIn(base) || IsPortalOut(base);
         }
-        Add("Tiles layer 2 (\"" + Tiles(1).name + "\")", "the level has bring-down items but no goal tile 1002");
+        if (!anyGoal) {
+            Add("Tiles layer 2 (\"" + Tiles(1).name + "\")", "the level has bring-down items but no goal tile 1002");
+            return;
+        }
+        // Without portals an item only falls straight down: its line needs a goal tile below it.
+        if (portals) return;
+        const auto goalBelow = [this](int32_t x, int32_t y) {
+            for (int32_t i = 0; i < map_.cellCount(); ++i) {
+                const MapCell cell = map_.GetCell(i);
+                if (cell.x == x && cell.y < y && Tiles(1).GetData(i) == E_MapData::BASE_TILES_GOAL) return true;
+            }
+            return false;
+        };
+        for (int32_t k = 0; k < kBlockLayers; ++k) {
+            for (int32_t i = 0; i < map_.cellCount(); ++i) {
+                const int32_t c = C(Blocks(k).GetData(i));
+                const MapCell cell = map_.GetCell(i);
+                if (IsBringDown(c) && !goalBelow(cell.x, cell.y)) {
+                    Add(CellWhere("Blocks", k, Blocks(k), i),
+                        "bring-down item " + Code(c) + " has no goal tile 1002 below it in its line; it can never leave");
+                }
+            }
+        }
+        if (const auto* special = map_.GetSpecialDrops()) {
+            for (int32_t x = 0; x < map_.width; ++x) {
+                const int32_t c = C(special->GetData(x));
+                if (IsBringDown(c) && !goalBelow(x, map_.height)) {
+                    Add(SettingsWhere(*special, x),
+                        "bring-down item " + Code(c) + " drops into a line without a goal tile 1002; it can never leave");
+                }
+            }
+        }
     }
 
     const MapLevelData& map_;

@@ -133,6 +133,12 @@ TEST(MapCheckTest, BrokenMapsAreCaughtWithTheirPlace) {
          "Blocks layer 1 (\"Block\"), cell (0, 2), entry 0", "must fill one 2 x 2 square"},
         {"bring-down item with no goal tile", [](MapFixture& f) { f.block[f.At(1, 2)] = 6001; },
          "Tiles layer 2", "no goal tile 1002"},
+        {"bring-down item over a line without a goal tile",
+         [](MapFixture& f) {
+             f.block[f.At(1, 2)] = 6001;
+             f.base[f.At(0, 0)] = 1002;
+         },
+         "Blocks layer 1 (\"Block\"), cell (1, 2), entry 1", "no goal tile 1002 below it in its line"},
         {"special-drop rule without marked rows",
          [](MapFixture& f) {
              f.withSpecialDrops = true;
