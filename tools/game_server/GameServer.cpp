@@ -226,6 +226,8 @@ int GameServer::Start(int port) {
     if (!db_->db && !Open()) return -1;
     server_ = std::make_unique<httplib::Server>();
     server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Headers and body go out as separate writes: without this each reply waits for a delayed ACK.
+    server_->set_tcp_nodelay(true);
     server_->Post(R"(/v\d+/(.*))", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
     server_->Post("/test/hook", [this](const httplib::Request& req, httplib::Response& res) {
         if (!options_.testHooks) {
