@@ -64,6 +64,21 @@ TEST(FirebaseForQTTest, WritesOneJsonLinePerCall) {
     for (const auto& l : lines) EXPECT_TRUE(l.contains("time"));
 }
 
+TEST(FirebaseForQTTest, TheEventFormsWriteTheirParameterAsText) {
+    FirebaseForQT f("");
+    f.AnalyticsLogEvent("shop_open");
+    f.AnalyticsLogEvent("level_start", "level", "12");
+    f.AnalyticsLogEvent("level_fail", "count", -3);
+    const std::vector<std::string> lines = f.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const auto a = nlohmann::json::parse(lines[0]), b = nlohmann::json::parse(lines[1]), c = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(a["event"], "shop_open");
+    EXPECT_EQ(a.size(), 3u);  // time, kind, event
+    EXPECT_EQ(b["event"], "level_start");
+    EXPECT_EQ(b["level"], "12");
+    EXPECT_EQ(c["count"], "-3");
+}
+
 TEST(FirebaseForQTTest, TheStartsCompletionIsPostedFromAnotherThread) {
     FirebaseForQT f("");
     PendingQueue queue;
