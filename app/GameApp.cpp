@@ -15,9 +15,11 @@
 #include "data/bundles/ContentBundleManager.h"
 #include "data/lives/NachoCoin.h"
 #include "data/table/JsonManager.h"
-#include "online/standin/FirebaseForQT.h"
+#include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
-#include "online/standin/NetworkManager.h"
+#include "online/AccessToken.h"
+#include "online/NetworkManager.h"
+#include "online/OnlineServices.h"
 #include "online/standin/OnlineStandIns.h"
 #include "online/standin/PlatformManager.h"
 #include "platform/core/Log.h"
@@ -51,8 +53,7 @@ class Block;
 namespace {
 
 // The plain singletons a restart replaces, in their fixed order, and the player's state, made fresh
-// through the service table. AccessToken and ADMobManager (before NetworkManager) join this list when
-// they are built.
+// through the service table. ADMobManager (before NetworkManager) joins this list when it is built.
 class RestartSingletons : public services::PlainSingletons {
 public:
     void NewInstances() override {
@@ -62,6 +63,7 @@ public:
             make();
             renewed += renewed.empty() ? name : std::string(", ") + name;
         };
+        renew("AccessToken", [] { AccessToken::NewInstance(); });
         renew("NetworkManager", [] { NetworkManager::NewInstance(); });
         renew("BlockDropsManager", [] { BlockDropsManager::NewInstance(); });
         renew("DialogManager", [] { DialogManager::NewInstance(); });
@@ -128,19 +130,28 @@ bool GameApp::Start(Engine& engine) {
     platform_ = std::make_shared<PlatformManager>(
         PlatformManager::Options{settings_.sdk.socialLoginFails, settings_.sdk.gamesServiceFails},
         online::MainThreadDispatcher());
-    server_ = std::make_shared<GameServerStandIn>(
-        GameServerStandIn::LoadScript(io::JoinPath(settings_.dataFolder, GameServerStandIn::kScriptFileName)));
+    SetUpContentBundles();
+    // The game server's client sends on the same HTTP client as the bundles, within its time-outs.
     NetworkEnvironment network;
-    network.server = server_;
-    network.mainThread = online::MainThreadDispatcher();
+    network.http = http_.get();
     network.setForceUpdate = [](int8_t value) {
         if (services::Player* p = services::StartupServices::Get().player.get()) p->set_force_update(value);
     };
     network.reconnect = [] {
         if (Container* c = Container::TryGet()) c->Reconnect();
     };
+    network.crashLog = [crashLog](const std::string& line) {
+        if (auto f = crashLog.lock()) f->CrashlyticsLog(line);
+    };
+    network.verifyFacts = [] {
+        VerifyFacts facts;
+        facts.deviceId = Utility::GetDeviceID();
+        const auto& prefs = services::StartupServices::Get().preferences;
+        facts.adId = prefs ? prefs->GetString("ad_id", "") : "";
+        facts.afId = Utility::GetDeviceID();  // the attribution stand-in's install id is the device's
+        return facts;
+    };
     network_ = InstallNetworkEnvironment(std::move(network));
-    SetUpContentBundles();
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     diskFull_ = LocalStoreShared::InstallDiskFullHandler(
         [](LocalStoreShared::RetryAction retry) { PellmoorDK::ShowLocalSpaceLackPopup(std::move(retry)); });
@@ -202,7 +213,7 @@ void GameApp::SetUpContentBundles() {
 
 // The service table: one line per slot, the real part where it stands and a placeholder
 // (shell/services/Placeholders.h) where it does not; the online slots hold the local stand-ins of
-// online/standin. A real part replaces its line here; a slot left empty stops the start, naming it.
+// online/standin where no real one stands yet. A real part replaces its line here; a slot left empty stops the start, naming it.
 services::StartupServices GameApp::MakeServices() {
     namespace ph = placeholders;
     services::StartupServices s;
@@ -230,7 +241,8 @@ services::StartupServices GameApp::MakeServices() {
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
     s.lobby = std::make_shared<app::LobbyWithTopBar>(std::make_shared<ph::Lobby>());  // placeholder
     s.notices = std::make_shared<ph::Notices>();  // placeholder
-    // Online services (stand-ins of online/standin until the real client, sign-in and analytics stand).
+    // Online services: the game-server client and the analytics wrapper, with stand-ins of online/standin
+    // for sign-in, attribution and the app-event hub.
     s.analytics = std::make_shared<online::FirebaseAnalytics>(firebase_);
     s.attribution = std::make_shared<online::StandInAttributionService>(settings_.sdk.attributionStartThrows);
     s.appEvents = std::make_shared<online::AnalyticsAppEvents>(firebase_);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/GameConfig.h"
-#include "online/standin/NetworkManager.h"
+#include "online/NetworkManager.h"
 #include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleEnvironment.h"
 #include "platform/core/Scoped.h"
@@ -33,7 +33,6 @@ class AwayCoinPopup;
 class Engine;
 class FirebaseForQT;
 class PlatformManager;
-class GameServerStandIn;
 namespace net {
 class HttpClient;
 }
@@ -75,7 +74,6 @@ private:
     sdk::DeviceStandIns devices_;
     std::shared_ptr<FirebaseForQT> firebase_;
     std::shared_ptr<PlatformManager> platform_;
-    std::shared_ptr<GameServerStandIn> server_;
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<io::Preferences> preferences_;  // the device-wide store, in the data folder
 

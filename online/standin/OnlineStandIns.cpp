@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "online/standin/LocalPushManager.h"
-#include "online/standin/NetworkManager.h"
 #include "platform/core/Log.h"
 #include "shell/MainThreadQueue.h"
 
@@ -17,27 +16,6 @@ Dispatcher MainThreadDispatcher() {
             log::Error("main-thread queue: not made yet; an answer is dropped");
         }
     };
-}
-
-void FirebaseAnalytics::Initialize(services::Action onComplete) {
-    // Taken here, on the main thread: the check's thread only posts.
-    MainThreadQueue* queue = MainThreadQueue::Instance();
-    Dispatcher post = [queue](std::function<void()> action) {
-        if (queue) queue->AddThread(std::move(action));
-    };
-    firebase_->Initialize(std::move(post), std::move(onComplete));
-}
-
-void FirebaseAnalytics::SetUserId(const std::string& id) {
-    firebase_->SetUserId(id);
-}
-
-void FirebaseAnalytics::SetZone() {
-    firebase_->SetZone();
-}
-
-void FirebaseAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
-    firebase_->SetUserProperty(name, value);
 }
 
 void AnalyticsAppEvents::Event(const std::string& name, const std::map<std::string, std::string>& parameters) {
@@ -65,16 +43,6 @@ void StandInAttributionService::Start(const services::AttributionSetup& setup) {
 
 void PlatformSocialLogin::Initialize(services::Action onSuccess, services::Action onFail) {
     platform_->Initialize(PlatformManager::E_Platform::FACEBOOK, std::move(onSuccess), std::move(onFail));
-}
-
-void NetworkGameServer::Config(services::Action onSuccess, services::Action onFail) {
-    NetworkManager::Instance()->Config(std::move(onSuccess), std::move(onFail));
-}
-void NetworkGameServer::Verify(services::Action onSuccess, services::Action onFail) {
-    NetworkManager::Instance()->Verify(std::move(onSuccess), std::move(onFail));
-}
-void NetworkGameServer::User(services::Action onSuccess, services::Action onFail) {
-    NetworkManager::Instance()->User(std::move(onSuccess), std::move(onFail));
 }
 
 void LocalPushService::CancelLocalPushNotification(int32_t id) {

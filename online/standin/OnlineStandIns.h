@@ -4,26 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "online/standin/FirebaseForQT.h"
+#include "online/FirebaseForQT.h"
 #include "online/standin/PlatformManager.h"
 #include "platform/core/Dispatch.h"
 #include "shell/services/StartupServices.h"
 
 namespace mw::online {
-
-// The analytics service on FirebaseForQT; the completion of its start comes through the main-thread
-// queue, posted from the check's thread.
-class FirebaseAnalytics : public services::Analytics {
-public:
-    explicit FirebaseAnalytics(std::shared_ptr<FirebaseForQT> firebase) : firebase_(std::move(firebase)) {}
-    void Initialize(services::Action onComplete) override;
-    void SetUserId(const std::string& id) override;
-    void SetZone() override;
-    void SetUserProperty(const std::string& name, const std::string& value) override;
-
-private:
-    std::shared_ptr<FirebaseForQT> firebase_;
-};
 
 // The start-of-play events of the analytics hub, written as analytics events.
 class AnalyticsAppEvents : public services::AppEvents {
@@ -59,14 +45,6 @@ public:
 
 private:
     std::shared_ptr<PlatformManager> platform_;
-};
-
-// The game server's client: NetworkManager::Instance() at each call, so a restart's new client is used.
-class NetworkGameServer : public services::GameServer {
-public:
-    void Config(services::Action onSuccess, services::Action onFail) override;
-    void Verify(services::Action onSuccess, services::Action onFail) override;
-    void User(services::Action onSuccess, services::Action onFail) override;
 };
 
 class LocalPushService : public services::LocalPush {

@@ -14,9 +14,9 @@
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
 #include "data/asset/PackageFolderAssetSource.h"
-#include "online/standin/FirebaseForQT.h"
+#include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
-#include "online/standin/NetworkManager.h"
+#include "online/NetworkManager.h"
 #include "platform/io/Files.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
@@ -42,6 +42,7 @@
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
 #include "support/EngineHarness.h"
+#include "support/GameServerProcess.h"
 #include "support/services/TracedServices.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 
@@ -54,11 +55,13 @@ protected:
         dir = MakeFolder("");
         GameConfig::ResetToDefaults();
         cdn = std::make_unique<bundletest::ServerProcess>(dir / "cdn");
-        app = MakeApp(dir, "\"contentServerUrl\": \"" + cdn->url() + "\"");
+        gs = std::make_unique<GameServerProcess>(dir / "game-server.jsonl");
+        app = MakeApp(dir, Servers());
     }
     void TearDown() override {
         app.reset();
         cdn.reset();
+        gs.reset();
         for (const auto& d : folders) std::filesystem::remove_all(d);
     }
     // A data folder with the package beside the program and a content tree for a server of the test's own.
@@ -91,6 +94,10 @@ protected:
         return std::make_unique<GameApp>(o);
     }
     bool Start() { return app->Start(harness.engine()); }
+    // The settings' lines naming the test's own servers.
+    std::string Servers() const {
+        return "\"contentServerUrl\": \"" + cdn->url() + "\", \"gameServerUrl\": \"" + gs->url() + "\"";
+    }
     // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time, and
     // far enough that only a start-up that never ends runs into it.
     bool StepUntil(const std::function<bool()>& done, double seconds = 60.0) {
@@ -124,6 +131,7 @@ protected:
     services::StartupServices table;
     std::function<void(services::StartupServices&)> emptySlot;  // a fault put into the table
     std::unique_ptr<bundletest::ServerProcess> cdn;
+    std::unique_ptr<GameServerProcess> gs;
     std::unique_ptr<GameApp> app;
 };
 
@@ -240,7 +248,7 @@ TEST_F(GameAppTest, RestartReplacesTheNamedSingletonsAndKeepsTheOthers) {
 }
 
 TEST_F(GameAppTest, ServerError1004ShowsTheRestartMessageWhoseOkRestartsOnce) {
-    std::ofstream(dir / GameServerStandIn::kScriptFileName) << R"({"errors": [{"packet": "USER", "code": 1004}]})";
+    gs->Hook({{"path", "user/1"}, {"error", 1004}, {"times", 1}});  // the fresh server's first account
     ASSERT_TRUE(Start());
     auto open = [] {
         PopupManager* popups = PopupManager::TryGet();
@@ -273,7 +281,7 @@ TEST_F(GameAppTest, ASlotLeftEmptyStopsTheStartNamingIt) {
     };
     for (const Case& c : cases) {
         emptySlot = c.empty;
-        app = MakeApp(dir, "\"contentServerUrl\": \"" + cdn->url() + "\"");
+        app = MakeApp(dir, Servers());
         EXPECT_FALSE(Start()) << c.slot;
         EXPECT_TRUE(harness.LoggedError(std::string("start: no service in the slot '") + c.slot + "'")) << c.slot;
         EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores") << "the table was installed: " << c.slot;
@@ -284,17 +292,19 @@ TEST_F(GameAppTest, ASlotLeftEmptyStopsTheStartNamingIt) {
 // The server's config reply reaches the player through its own interface, and the app's services,
 // network environment and notification service leave with the app.
 TEST_F(GameAppTest, TheConfigReplySetsThePlayersForceUpdateAndTheAppsServicesLeaveWithIt) {
-    std::ofstream(dir / GameServerStandIn::kScriptFileName) << R"({"configVersion": 43, "forceUpdate": 0})";
+    gs = std::make_unique<GameServerProcess>(dir / "game-server-43.jsonl",
+                                             std::vector<std::string>{"--config-version", "43", "--config-force-update", "0"});
+    app = MakeApp(dir, Servers());
     ASSERT_TRUE(Start());
     ASSERT_TRUE(StepUntil([&] { return trace->Has("Player.set_force_update(2)"); }));
     EXPECT_EQ(services::StartupServices::Get().player->force_update(), 2);
     EXPECT_NE(dynamic_cast<placeholders::Player*>(table.player.get()), nullptr);
-    EXPECT_TRUE(static_cast<bool>(GetNetworkEnvironment().server));
+    EXPECT_NE(GetNetworkEnvironment().http, nullptr);
 
     app.reset();
     EXPECT_EQ(services::StartupServices::Get().MissingSlot(), "recordStores");
     EXPECT_EQ(services::StartupServices::Get().nativeDialog, nullptr);
-    EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().server));
+    EXPECT_EQ(GetNetworkEnvironment().http, nullptr);
     EXPECT_FALSE(static_cast<bool>(GetNetworkEnvironment().setForceUpdate));
 }
 

@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "online/standin/FirebaseForQT.h"
+#include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
-#include "online/standin/NetworkManager.h"
 #include "online/standin/PlatformManager.h"
 #include "online/standin/StoragePermissionCheck.h"
 #include "platform/sdk/Notifications.h"
@@ -63,6 +62,21 @@ TEST(FirebaseForQTTest, WritesOneJsonLinePerCall) {
     EXPECT_EQ(lines[3]["text"], "RecordCustomException::abc \"quoted\"\nsecond line");
     EXPECT_EQ(lines[4]["event"], "SessionStart");
     for (const auto& l : lines) EXPECT_TRUE(l.contains("time"));
+}
+
+TEST(FirebaseForQTTest, TheEventFormsWriteTheirParameterAsText) {
+    FirebaseForQT f("");
+    f.AnalyticsLogEvent("shop_open");
+    f.AnalyticsLogEvent("level_start", "level", "12");
+    f.AnalyticsLogEvent("level_fail", "count", -3);
+    const std::vector<std::string> lines = f.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const auto a = nlohmann::json::parse(lines[0]), b = nlohmann::json::parse(lines[1]), c = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(a["event"], "shop_open");
+    EXPECT_EQ(a.size(), 3u);  // time, kind, event
+    EXPECT_EQ(b["event"], "level_start");
+    EXPECT_EQ(b["level"], "12");
+    EXPECT_EQ(c["count"], "-3");
 }
 
 TEST(FirebaseForQTTest, TheStartsCompletionIsPostedFromAnotherThread) {
@@ -182,96 +196,6 @@ TEST_F(LocalPushTest, CancelReachesTheNotificationService) {
     EXPECT_EQ(inner.cancelled(), (std::vector<int>{3}));
     EXPECT_EQ(outer.cancelled(), (std::vector<int>{1}));
     EXPECT_TRUE(harness.Logged(log::Level::Info, "cancel notification 2 (no notification service)"));
-}
-
-TEST(NetworkManagerTest, ForceUpdateFollowsTheServersVersionAndValue) {
-    struct Case {
-        int32_t version, force;
-        int8_t expected;
-    };
-    for (Case c : {Case{42, 1, 0}, Case{0, 5, 0}, Case{43, 0, 2}, Case{43, -1, 2}, Case{43, 1, 1}, Case{99, 7, 1}})
-        EXPECT_EQ(NetworkManager::ForceUpdateFor(c.version, c.force), c.expected) << c.version << "/" << c.force;
-}
-
-class NetworkStandInTest : public EngineTest {
-protected:
-    void SetUp() override {
-        services::StartupServices s = MakeFakeServices();
-        popups = std::dynamic_pointer_cast<FakePopups>(s.popups);
-        std::dynamic_pointer_cast<FakeTables>(s.tables)->loaded = true;
-        installed = services::StartupServices::Install(std::move(s));
-    }
-    void Connect(GameServerScript script) {
-        NetworkEnvironment env;
-        env.server = std::make_shared<GameServerStandIn>(std::move(script));
-        env.mainThread = queue.dispatcher();
-        env.setForceUpdate = [this](int8_t v) { forceUpdate = v; };
-        env.reconnect = [this] { ++reconnects; };
-        network = InstallNetworkEnvironment(std::move(env));
-    }
-    PendingQueue queue;
-    std::shared_ptr<FakePopups> popups;
-    int8_t forceUpdate = -1;
-    int reconnects = 0;
-    Scoped<services::StartupServices> installed;
-    Scoped<NetworkEnvironment> network;
-};
-
-TEST_F(NetworkStandInTest, ConfigSetsTheForceUpdateAndAnswersLater) {
-    GameServerScript script;
-    script.configVersion = 43;
-    script.forceUpdate = 1;
-    Connect(script);
-    int ok = 0;
-    NetworkManager::Instance()->Config([&] { ++ok; }, [] { FAIL(); });
-    EXPECT_EQ(ok, 0);
-    EXPECT_EQ(forceUpdate, -1);
-    queue.RunAll();
-    EXPECT_EQ(ok, 1);
-    EXPECT_EQ(forceUpdate, 1);
-}
-
-TEST_F(NetworkStandInTest, AScriptedErrorIsAnsweredOnceAnd1004OffersTheRestart) {
-    GameServerScript script;
-    script.errors = {{"USER", 1004}, {"VERIFY", 500}, {"user", 1}};  // the last names no packet
-    Connect(script);
-    std::vector<std::string> results;
-    auto request = [&](auto call, const char* name) {
-        (NetworkManager::Instance().get()->*call)([&, name] { results.push_back(std::string(name) + " ok"); },
-                                                  [&, name] { results.push_back(std::string(name) + " fail"); });
-        queue.RunAll();
-    };
-    request(&NetworkManager::Verify, "verify");
-    EXPECT_FALSE(popups->isOpen());  // other codes show the client's own message, not the restart
-    request(&NetworkManager::User, "user");
-    ASSERT_TRUE(popups->isOpen());
-    EXPECT_EQ(popups->current().stringId, NetworkManager::STRING_RESTART);
-    EXPECT_EQ(popups->currentText(), "Your account data has changed. The game will restart.");
-    request(&NetworkManager::User, "user");
-    request(&NetworkManager::Verify, "verify");
-    EXPECT_EQ(results, (std::vector<std::string>{"verify fail", "user fail", "user ok", "verify ok"}));
-    EXPECT_EQ(reconnects, 0);
-    ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
-    EXPECT_EQ(reconnects, 1);
-    EXPECT_TRUE(harness.Logged(log::Level::Warning, "no packet \"user\""));
-}
-
-TEST_F(NetworkStandInTest, TheScriptFileIsReadAndABadOneGivesTheDefaults) {
-    TempFolder dir;
-    const std::string path = dir.File(GameServerStandIn::kScriptFileName);
-    EXPECT_EQ(GameServerStandIn::LoadScript(path).configVersion, 42);  // no file: defaults, quietly
-    EXPECT_EQ(harness.errorCount(), 0u);
-    std::ofstream(path) << R"({"configVersion": 43, "forceUpdate": 1, "errors": [{"packet": "USER", "code": 1004}]})";
-    GameServerScript s = GameServerStandIn::LoadScript(path);
-    EXPECT_EQ(s.configVersion, 43);
-    EXPECT_EQ(s.forceUpdate, 1);
-    ASSERT_EQ(s.errors.size(), 1u);
-    EXPECT_EQ(s.errors[0].packet, "USER");
-    std::ofstream(path) << R"({"configVersion": "high"})";
-    EXPECT_EQ(GameServerStandIn::LoadScript(path).configVersion, 42);
-    EXPECT_TRUE(harness.LoggedError("configVersion"));
-    std::ofstream(path) << std::string(5000, '[');
-    EXPECT_EQ(GameServerStandIn::LoadScript(path).configVersion, 42);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameServerProcess.h"
 #include "support/LoopbackPort.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 #include "support/ChildProcess.h"
@@ -57,9 +58,15 @@ public:
     fs::path DataFile(const std::string& name) const { return dir_ / "data" / name; }
     void Write(const fs::path& p, const std::string& text) const { std::ofstream(p) << text; }
 
+    // The local game server of this run, started at the first use (a test sets its hooks before Start).
+    test::GameServerProcess& Server() {
+        if (!gameServer_) gameServer_ = std::make_unique<test::GameServerProcess>(dir_ / "game-server.jsonl");
+        return *gameServer_;
+    }
+
     // Runs mirthwell --headless with the script; returns its exit code (stderr kept in log()). Online, a
-    // content server serves the build's tree and the settings point there; offline they point at a port
-    // that refuses.
+    // content server serves the build's tree, the local game server answers the packets and the settings
+    // point at both; offline they point at a port that refuses.
     enum class Content { Online, Offline };
     enum class Build { Traced, Shipped };
     int Start(const std::string& script, const std::string& settings = "", Content content = Content::Online,
@@ -74,9 +81,12 @@ public:
             if (!fs::exists(dir_ / "cdn")) fs::copy(BinaryDir() / "cdn", dir_ / "cdn", fs::copy_options::recursive);
             cdn_ = std::make_unique<bundletest::ServerProcess>(dir_ / "cdn");
             values["contentServerUrl"] = cdn_->url();
+            gameServerUrl_ = Server().url();
         } else {
             values["contentServerUrl"] = noServer_.url();
+            gameServerUrl_ = noServer_.url() + "v";
         }
+        values["gameServerUrl"] = gameServerUrl_;
         if (!values.empty()) {
             Write(File("settings.json"), values.dump());
             args.push_back("--settings");
@@ -93,12 +103,16 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string log() const { return ReadAll(File("stderr.txt")); }
+    // The chain's call that sets the versioned game-server address (version 1 in the tables).
+    std::string SetServerCall() const { return "BuildConfig.SetGameServerURL(" + gameServerUrl_ + "1/)"; }
     Json Dump(const std::string& name) const { return Json::parse(ReadAll(File(name))); }
     std::string DumpPath(const std::string& name) const { return File(name).string(); }
 
 private:
     fs::path dir_;
     std::unique_ptr<bundletest::ServerProcess> cdn_;
+    std::unique_ptr<test::GameServerProcess> gameServer_;
+    std::string gameServerUrl_;
     test::LoopbackPort noServer_;
 };
 
@@ -236,7 +250,7 @@ TEST(StartupRun, TheChainPassesItsStepsInOrderAndEntersTheLobby) {
     EXPECT_TRUE(InOrder(calls, {"RecordStores.SetUID", "Preferences.SetUID", "Timers.SetInterval", "Analytics.SetUserId",
                                 "Analytics.SetZone", "LevelScene.Hide", "Lobby.Hide", "Sound.SetMuteBGM(false)",
                                 "Localization.Initialize", "ContentBundles.Initialize", "Tables.LoadAllData",
-                                "BuildConfig.SetGameServerURL(http://127.0.0.1:8765/v1/)", "Analytics.Initialize",
+                                run.SetServerCall(), "Analytics.Initialize",
                                 "Attribution.Start", "SocialLogin.Initialize", "Player.Initialize", "SignInPanel.Show",
                                 "GameServer.Config", "Preferences.SetString(ad_id)", "GameServer.Verify", "GameServer.User",
                                 "ContentBundles.CheckPatch", "Analytics.SetUserProperty(board_extend,6x6)",
@@ -303,8 +317,8 @@ TEST(StartupRun, ASocialLoginFailureShowsTheRetryMessageAndOkRetries) {
 
 TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
     GameRun run;
-    // The stand-in server answers the first USER request with error 1004: the restart message.
-    run.Write(run.DataFile("standin-game-server.json"), R"({"errors": [{"packet": "USER", "code": 1004}]})");
+    // The game server answers the first USER request with error 1004: the restart message.
+    run.Server().Hook({{"path", "user/1"}, {"error", 1004}, {"times", 1}});
     // The message stays up while start-up goes on to the lobby.
     std::string script = kUntilLobby + "dump " + run.DumpPath("message.json") + "\ntap " + kBoxOk + "\n";
     for (int i = 1; i <= 10; ++i) script += "wait 1\ndump " + run.DumpPath("r" + std::to_string(i) + ".json") + "\n";
@@ -346,7 +360,7 @@ TEST(StartupRun, ReconnectBringsTheMainSceneBackOnceWithTheNamedSingletonsNew) {
     EXPECT_EQ(Count(calls, "Player.Initialize"), 2) << "the restart's fresh player starts again";
     // The plain singletons of the per-run data replaced in their order, the player's state among them.
     const std::string log = run.log();
-    EXPECT_NE(log.find("[info] restart: new NetworkManager, BlockDropsManager, DialogManager, JsonManager, "
+    EXPECT_NE(log.find("[info] restart: new AccessToken, NetworkManager, BlockDropsManager, DialogManager, JsonManager, "
                        "LocalizationManager, PortalManager, SkillChildObserver, TileSetManager, UserInfo, "
                        "ObjectPool<BlockList>"),
               std::string::npos)
@@ -382,6 +396,10 @@ TEST(StartupRun, TheShippedGameReachesTheLobbyWithNoCallTrace) {
     EXPECT_EQ(FindKept(end, "ServiceCalls"), nullptr);
     EXPECT_EQ(Find(end, "StandInCalls"), nullptr);
     EXPECT_EQ(run.log().find("[error]"), std::string::npos) << run.log();
+    // The lobby was reached through real requests: the server's log has them, the token only where due.
+    std::vector<std::pair<std::string, bool>> requests;
+    for (const auto& r : run.Server().Requests()) requests.emplace_back(r["path"], r["token"]);
+    EXPECT_EQ(requests, (std::vector<std::pair<std::string, bool>>{{"config", false}, {"auth/verify", false}, {"user/1", true}}));
 }
 
 std::vector<std::string> ErrorLines(const std::string& log) {
@@ -429,7 +447,7 @@ TEST(StartupRun, OfflineTheFirstStartSeedsTheBundlesFromThePackageAndTheTablesLo
     EXPECT_EQ(TextOf(end, "State"), "event drawer open");
     const std::vector<std::string> calls = Calls(end);
     EXPECT_TRUE(InOrder(calls, {"ContentBundles.Initialize", "Tables.LoadAllData",
-                                "BuildConfig.SetGameServerURL(http://127.0.0.1:8765/v1/)", "ContentBundles.CheckPatch",
+                                run.SetServerCall(), "ContentBundles.CheckPatch",
                                 "Lives.StartTimer(5,1800)", "Lobby.SetEventButtons(true)"}));
     // The only errors are the art check's, which needs the server.
     for (const std::string& line : ErrorLines(run.log()))

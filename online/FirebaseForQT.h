@@ -39,6 +39,15 @@ public:
     void CrashlyticsLog(const std::string& text);
     // An analytics event with text parameters.
     void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
+    // The service's event forms: no parameter, one text parameter, one integer parameter (written as its
+    // decimal text, as every parameter of the sink is).
+    void AnalyticsLogEvent(const std::string& name) { LogEvent(name); }
+    void AnalyticsLogEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+        LogEvent(name, {{parameter, value}});
+    }
+    void AnalyticsLogEvent(const std::string& name, const std::string& parameter, int value) {
+        LogEvent(name, {{parameter, std::to_string(value)}});
+    }
 
     // The latest lines (at most kKeptLines), oldest first; the file holds them all.
     std::vector<std::string> lines() const;

@@ -1,4 +1,4 @@
-#include "online/standin/FirebaseForQT.h"
+#include "online/FirebaseForQT.h"
 
 #include <fcntl.h>
 #include <unistd.h>
