@@ -13,6 +13,7 @@
 #include "data/GameConfig.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
+#include "data/player/UserInfo.h"
 #include "data/table/JsonManager.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
@@ -139,6 +140,15 @@ bool GameApp::Start(Engine& engine) {
         if (Container* c = Container::TryGet()) c->Reconnect();
     };
     network_ = InstallNetworkEnvironment(std::move(network));
+    // What the player's state reaches above the data folder. The top bar, analytics, lives, decorations,
+    // popups and the user update join as their parts are built; until then the goods change and are
+    // stored without them.
+    PlayerServices player;
+    player.isLevelShown = [] {
+        services::LevelScene* level = services::StartupServices::Get().levelScene.get();
+        return level && level->IsShow();
+    };
+    playerServices_ = PlayerServices::Install(std::move(player));
     SetUpContentBundles();
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     diskFull_ = LocalStoreShared::InstallDiskFullHandler(
@@ -217,7 +227,11 @@ services::StartupServices GameApp::MakeServices() {
     s.buildConfig = std::make_shared<app::DataBuildConfig>();
     s.tables = std::make_shared<app::DataTables>(devices_.dialog.get(), [] { device::RequestQuit(); });
     s.contentBundles = std::make_shared<app::DataContentBundles>();
-    s.newPlayer = [] { return std::make_shared<ph::Player>(); };  // placeholder
+    // The player's state: a restart replaces the singleton and the slot with it.
+    s.newPlayer = []() -> std::shared_ptr<services::Player> {
+        UserInfo::NewInstance();
+        return UserInfo::Instance();
+    };
     s.player = s.newPlayer();
     s.lives = std::make_shared<ph::Lives>();  // placeholder
     s.awayCoins = std::make_shared<ph::AwayCoins>();  // placeholder

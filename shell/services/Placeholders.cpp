@@ -23,15 +23,6 @@ bool SignInPanel::Start() {
     return true;
 }
 
-int32_t Player::GetLevelIndex(int32_t level) {
-    if (level <= 10) return 0;
-    return 1 + (level - 11) / 15;
-}
-
-std::string Player::GetFoodDownloadResource(int32_t dishIndex) {
-    return Utility::UseStringBuilder("Intro_{0}", Utility::UseStringBuilder("{0:D3}", dishIndex + 1));
-}
-
 void LevelScene::PlaceInScene(const services::SceneParts& parts) {
     GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Game");
     root->AddComponent<ui::Image>()->SetColor({0.55f, 0.75f, 0.9f, 1});

@@ -1,6 +1,5 @@
 #pragma once
-// Placeholders for the game parts not built yet: the level scene, the lobby, the player's state, lives,
-// away-time coins, notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
+// Placeholders for the game parts not built yet: the level scene, the lobby, lives, away-time coins, notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
 // (within the call), so the start-up chain runs to its end; the level scene and the lobby show as plain
 // objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
@@ -32,24 +31,6 @@ public:
 
 private:
     Action pending_;
-};
-
-// A new player who has cleared no level.
-class Player : public services::Player {
-public:
-    void Initialize() override {}
-    int32_t clearedLevel() override { return cleared; }
-    int8_t force_update() override { return forceUpdate; }
-    void set_force_update(int8_t value) override { forceUpdate = value; }
-    void SetAdvertisingId(const std::string& id) override { advertisingId = id; }
-    int32_t GetCurrentLevelIndex() override { return GetLevelIndex(cleared + 1); }
-    // Ten levels in the first dish, fifteen in each later one.
-    int32_t GetLevelIndex(int32_t level) override;
-    std::string GetFoodDownloadResource(int32_t dishIndex) override;
-
-    int32_t cleared = 0;
-    int8_t forceUpdate = 0;
-    std::string advertisingId;
 };
 
 class Lives : public services::Lives {
