@@ -121,20 +121,24 @@ void UserInfo::UpdateServerData(const UserResData& user, bool bUpdateGoods) {
     set_clearedLevel(ClearedOfServerLevel(user.level));
     set_isExtendedLivingroom(user.room > 0);
     if (const auto& goal = Hooks().setInfiniteGoalTime) goal(static_cast<double>(user.life_time));
+    // A negative balance from the server is not a balance; it reads as 0.
+    const int32_t coin = user.coin < 0 ? 0 : user.coin;
+    const int32_t credit = user.credit < 0 ? 0 : user.credit;
     if (_bNewUser) {
-        if (const auto& e = Hooks().coinEarned) e(user.coin, "Free Coins for New Player");
-        if (const auto& e = Hooks().creditEarned) e(user.credit, 0, "Free Credits for New Player");
+        if (const auto& e = Hooks().coinEarned) e(coin, "Free Coins for New Player");
+        if (const auto& e = Hooks().creditEarned) e(credit, 0, "Free Credits for New Player");
     }
     if (bUpdateGoods) {
-        // A negative balance from the server is not a balance; it reads as 0.
-        if (user.coin < 0 || user.credit < 0) Debug::LogError("UserInfo: the server's balance is below 0; read as 0");
-        _nCoin = user.coin < 0 ? 0 : user.coin;
+        if (coin != user.coin || credit != user.credit) {
+            Debug::LogError("UserInfo: the server's balance is below 0; read as 0");
+        }
+        _nCoin = coin;
         // The advert removal is stored like a purchase, so it outlives the next start; a removal bought
         // here is never taken back by a copy that lacks it.
         if (user.ad >= 1) set_isADPurchased(true);
         if (user.ad == 2) set_isAllADPurchased(true);
         SetCoin();
-        _nCreditCard = user.credit < 0 ? 0 : user.credit;
+        _nCreditCard = credit;
         SetCreditCard();
         if (const auto& show = Hooks().setGoodsImmediately) {
             show(E_GoodsType::COIN, _nCoin);

@@ -3,7 +3,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
-#include "shell/util/Utility.h"
 
 namespace mw::placeholders {
 

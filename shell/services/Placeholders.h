@@ -1,6 +1,7 @@
 #pragma once
-// Placeholders for the game parts not built yet: the level scene, the lobby, lives, away-time coins, notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
-// (within the call), so the start-up chain runs to its end; the level scene and the lobby show as plain
+// Placeholders for the game parts not built yet: the level scene, the lobby, lives, away-time coins,
+// notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once (within the call), so
+// the start-up chain runs to its end; the level scene and the lobby show as plain
 // objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
 // When a part is built, its line in that table changes and its class here goes.

@@ -257,6 +257,7 @@ TEST_F(PlayerTest, ANewPlayersServerCopySendsTheFreeGoodsEventsAndABadBalanceRea
     server.coin = -50;
     server.credit = 30;
     user.UpdateServerData(server, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(calls.Has("coin earned 0 Free Coins for New Player"));
     EXPECT_TRUE(calls.Has("credit earned 30 0 Free Credits for New Player"));
     EXPECT_EQ(user.GetCoin(), 0);
     EXPECT_EQ(user.GetCreditCard(), 30);
