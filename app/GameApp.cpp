@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/DataServices.h"
@@ -13,8 +14,11 @@
 #include "data/GameConfig.h"
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
+#include "data/lives/LifeManager.h"
 #include "data/lives/NachoCoin.h"
+#include "data/player/UserInfo.h"
 #include "data/table/JsonManager.h"
+#include "data/topbar/TopGoodsUI.h"
 #include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/AccessToken.h"
@@ -152,6 +156,49 @@ bool GameApp::Start(Engine& engine) {
         return facts;
     };
     network_ = InstallNetworkEnvironment(std::move(network));
+    // What the player's state reaches above the data folder. Analytics, decorations, popups and the user
+    // update join as their parts are built; until then the goods change and are stored without them.
+    PlayerServices player;
+    using GoodsType = TopGoodsUI::E_Type;
+    player.setGoods = [](E_GoodsType type, int32_t value) {
+        if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->SetGoods(static_cast<GoodsType>(type), value);
+    };
+    player.setGoodsImmediately = [](E_GoodsType type, int32_t value) {
+        if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->SetGoodsImmediately(static_cast<GoodsType>(type), value);
+    };
+    player.setHeart = [](int32_t lives) {
+        if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->SetHeart(lives);
+    };
+    player.playGoodsAni = [](E_GoodsType type, float x, float y, PlayerServices::Action onArrive) {
+        if (TopGoodsUI* bar = TopGoodsUI::TryGet()) {
+            bar->PlayGoodsAni(static_cast<GoodsType>(type), Vector2{x, y}, std::move(onArrive));
+        } else if (onArrive) {
+            onArrive();
+        }
+    };
+    player.currentLife = [] {
+        LifeManager* lives = LifeManager::TryGet();
+        return lives ? lives->currentLife() : 0;
+    };
+    player.increaseLife = [](int32_t n) {
+        if (LifeManager* lives = LifeManager::TryGet()) lives->Increase(n);
+    };
+    player.decreaseLife = [] {
+        LifeManager* lives = LifeManager::TryGet();
+        if (lives && !lives->isInfinite()) lives->Decrease(1);
+    };
+    player.addInfiniteTime = [](int32_t seconds) {
+        if (LifeManager* lives = LifeManager::TryGet()) lives->AddInfiniteTime(static_cast<float>(seconds));
+    };
+    player.setInfiniteGoalTime = [](double endSeconds) {
+        if (LifeManager* lives = LifeManager::TryGet())
+            lives->SetGoalTime(static_cast<int64_t>(std::llround(endSeconds)));
+    };
+    player.isLevelShown = [] {
+        services::LevelScene* level = services::StartupServices::Get().levelScene.get();
+        return level && level->IsShow();
+    };
+    playerServices_ = PlayerServices::Install(std::move(player));
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     diskFull_ = LocalStoreShared::InstallDiskFullHandler(
         [](LocalStoreShared::RetryAction retry) { PellmoorDK::ShowLocalSpaceLackPopup(std::move(retry)); });
@@ -232,7 +279,11 @@ services::StartupServices GameApp::MakeServices() {
     s.buildConfig = std::make_shared<app::DataBuildConfig>();
     s.tables = std::make_shared<app::DataTables>(devices_.dialog.get(), [] { device::RequestQuit(); });
     s.contentBundles = std::make_shared<app::DataContentBundles>();
-    s.newPlayer = [] { return std::make_shared<ph::Player>(); };  // placeholder
+    // The player's state: a restart replaces the singleton and the slot with it.
+    s.newPlayer = []() -> std::shared_ptr<services::Player> {
+        UserInfo::NewInstance();
+        return UserInfo::Instance();
+    };
     s.player = s.newPlayer();
     s.lives = std::make_shared<app::DataLives>();
     s.awayCoins = std::make_shared<app::DataAwayCoins>();

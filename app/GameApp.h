@@ -14,6 +14,7 @@
 #include "online/NetworkManager.h"
 #include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleEnvironment.h"
+#include "data/player/PlayerServices.h"
 #include "platform/core/Scoped.h"
 #include "platform/io/Files.h"
 #include "platform/io/Preferences.h"
@@ -97,6 +98,7 @@ private:
     Scoped<sdk::LocalNotifications*> notifications_;
     Scoped<NetworkEnvironment> network_;
     Scoped<std::shared_ptr<AwayCoinPopup>> awayCoinPopup_;
+    Scoped<PlayerServices> playerServices_;
     Scoped<services::StartupServices> services_;  // last in, first out
 };
 

@@ -8,54 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/player/PlayerRecords.h"
 #include "platform/json/JsonRecord.h"
 
 namespace mw {
 
-struct UserResData {
-    int32_t uid = 0;
-    int32_t level = 0;  // the current level: cleared = level - 1
-    int32_t room = 0;
-    int32_t life_time = 0;
-    int32_t coin = 0;
-    int32_t credit = 0;
-    float pay_total = 0;
-    int32_t pay_cnt = 0;
-    int32_t pay_date = 0;
-    int32_t login_date = 0;
-    int32_t reg_date = 0;
-    int32_t ad = 0;
-};
-MW_JSON_FIELDS(UserResData, uid, level, room, life_time, coin, credit, pay_total, pay_cnt, pay_date, login_date,
-               reg_date, ad)
-
-struct ItemResData {
-    int32_t item_id = 0;
-    int32_t cnt = 0;
-};
-MW_JSON_FIELDS(ItemResData, item_id, cnt)
-
-struct BoosterResData {
-    int32_t booster_id = 0;
-    int32_t cnt = 0;
-};
-MW_JSON_FIELDS(BoosterResData, booster_id, cnt)
-
-struct DecoResData {
-    int32_t room = 0;
-    int32_t object_id = 0;
-    int32_t pos_x = 0;
-    int32_t pos_y = 0;
-    int32_t placement = 0;
-};
-MW_JSON_FIELDS(DecoResData, room, object_id, pos_x, pos_y, placement)
-
-struct ChallengeResData {
-    int32_t step = 0;
-    int32_t reward = 0;
-    int32_t client_time = 0;
-};
-MW_JSON_FIELDS(ChallengeResData, step, reward, client_time)
+// The goods records (UserResData, BoosterResData, ItemResData, DecoResData, ChallengeResData) are the
+// player state's own.
 
 struct ConfigResData {
     int32_t version = 0;

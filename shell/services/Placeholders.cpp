@@ -3,7 +3,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
-#include "shell/util/Utility.h"
 
 namespace mw::placeholders {
 
@@ -22,25 +21,6 @@ bool SignInPanel::Start() {
     a();
     return true;
 }
-
-int32_t Player::GetLevelIndex(int32_t level) {
-    if (level <= 10) return 0;
-    return 1 + (level - 11) / 15;
-}
-
-std::string Player::GetFoodDownloadResource(int32_t dishIndex) {
-    return Utility::UseStringBuilder("Intro_{0}", Utility::UseStringBuilder("{0:D3}", dishIndex + 1));
-}
-
-namespace {
-int32_t StartingBalance(int32_t configRow) {
-    const auto& tables = services::StartupServices::Get().tables;
-    return tables ? tables->ConfigValue(configRow) : 0;
-}
-}  // namespace
-
-int32_t Player::GetCoin() { return coin ? *coin : StartingBalance(11); }
-int32_t Player::GetCreditCard() { return creditCard ? *creditCard : StartingBalance(16); }
 
 void LevelScene::PlaceInScene(const services::SceneParts& parts) {
     GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Game");

@@ -1,14 +1,13 @@
 #pragma once
-// Placeholders for the game parts not built yet: the level scene, the lobby, the player's state,
-// notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
-// (within the call), so the start-up chain runs to its end; the level scene and the lobby show as plain
+// Placeholders for the game parts not built yet: the level scene, the lobby, notices, tutorials, the
+// sign-in panel, adverts and purchases. Each answers at once (within the call), so the start-up chain runs
+// to its end; the level scene and the lobby show as plain
 // objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
 // When a part is built, its line in that table changes and its class here goes.
 //
 // Public fields are the state a placeholder keeps in place of the real part's.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/engine/Object.h"
@@ -33,28 +32,6 @@ public:
 
 private:
     Action pending_;
-};
-
-// A new player who has cleared no level, with the starting wallet of the config table (rows 11 and 16)
-// unless a test sets one.
-class Player : public services::Player {
-public:
-    void Initialize() override {}
-    int32_t clearedLevel() override { return cleared; }
-    int8_t force_update() override { return forceUpdate; }
-    void set_force_update(int8_t value) override { forceUpdate = value; }
-    void SetAdvertisingId(const std::string& id) override { advertisingId = id; }
-    int32_t GetCurrentLevelIndex() override { return GetLevelIndex(cleared + 1); }
-    // Ten levels in the first dish, fifteen in each later one.
-    int32_t GetLevelIndex(int32_t level) override;
-    std::string GetFoodDownloadResource(int32_t dishIndex) override;
-    int32_t GetCoin() override;
-    int32_t GetCreditCard() override;
-
-    int32_t cleared = 0;
-    std::optional<int32_t> coin, creditCard;
-    int8_t forceUpdate = 0;
-    std::string advertisingId;
 };
 
 // The level scene as the object "Game" (hidden until a level shows).

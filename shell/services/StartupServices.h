@@ -161,8 +161,8 @@ public:
     // The art bundle of a dish ("Intro_041" for index 40).
     virtual std::string GetFoodDownloadResource(int32_t dishIndex) = 0;
     // The wallet's balances in memory (the top goods bar shows them).
-    virtual int32_t GetCoin() = 0;
-    virtual int32_t GetCreditCard() = 0;
+    virtual int32_t GetCoin() const = 0;
+    virtual int32_t GetCreditCard() const = 0;
 };
 
 class Lives : public virtual Service {

@@ -33,6 +33,7 @@
 #include "shell/log/Debug.h"
 #include "shell/records/LocalPacketManager.h"
 #include "app/DataServices.h"
+#include "data/player/UserInfo.h"
 #include "shell/services/Placeholders.h"
 #include "shell/util/Utility.h"
 #include "ui/UiServices.h"
@@ -298,7 +299,7 @@ TEST_F(GameAppTest, TheConfigReplySetsThePlayersForceUpdateAndTheAppsServicesLea
     ASSERT_TRUE(Start());
     ASSERT_TRUE(StepUntil([&] { return trace->Has("Player.set_force_update(2)"); }));
     EXPECT_EQ(services::StartupServices::Get().player->force_update(), 2);
-    EXPECT_NE(dynamic_cast<placeholders::Player*>(table.player.get()), nullptr);
+    EXPECT_NE(dynamic_cast<UserInfo*>(table.player.get()), nullptr);
     EXPECT_NE(GetNetworkEnvironment().http, nullptr);
 
     app.reset();
@@ -391,6 +392,34 @@ TEST_F(GameAppTest, AnEndedAppLeavesTheProcessAsItFoundIt) {
     EXPECT_EQ(ContentBundleManager::GetEnvironment().http, nullptr);
     EXPECT_EQ(&PrefsManager::Store(), &beforePrefs);
     EXPECT_EQ(GetDataAssetSource(), beforeAssets);
+}
+
+// The player's state written in one run of the app is what the next run starts with.
+TEST_F(GameAppTest, ThePlayersStateWrittenInOneRunIsReadInTheNext) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    {
+        UserInfo& user = *UserInfo::Instance();
+        EXPECT_TRUE(user.isNewUser());
+        ASSERT_TRUE(user.SpendGoods(E_GoodsType::COIN, 120));
+        user.item.Use(ItemInfo::E_Type::HAMMER);
+        for (int i = 0; i < 11; ++i) user.AddClearedLevel();
+    }
+    const int32_t coins = UserInfo::Instance()->GetCoin();
+    app.reset();
+    harness.RestartEngine();
+    UserInfo::NewInstance();  // a new process starts with a new object
+
+    app = MakeApp(dir, "\"contentServerUrl\": \"" + cdn->url() + "\"");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StepToLobby());
+    UserInfo& next = *UserInfo::Instance();
+    EXPECT_FALSE(next.isNewUser());
+    EXPECT_EQ(next.GetCoin(), coins);
+    EXPECT_EQ(next.clearedLevel(), 11);
+    EXPECT_EQ(next.GetCurrentLevelIndex(), 1);
+    EXPECT_EQ(next.item.GetCount(ItemInfo::E_Type::HAMMER), 0);
+    EXPECT_EQ(next.item.GetItemResData(), (std::vector<ItemResData>{{101, 0}})) << "the mark is still waiting";
 }
 
 // A second app after the first, on an engine of its own, starts from none of the first's.

@@ -39,8 +39,8 @@ public:
     int32_t GetCurrentLevelIndex() override { return 0; }
     int32_t GetLevelIndex(int32_t) override { return 0; }
     std::string GetFoodDownloadResource(int32_t) override { return ""; }
-    int32_t GetCoin() override { return coin; }
-    int32_t GetCreditCard() override { return credit; }
+    int32_t GetCoin() const override { return coin; }
+    int32_t GetCreditCard() const override { return credit; }
     int32_t coin = 0, credit = 0;
 };
 

@@ -30,7 +30,7 @@ protected:
         trace = std::make_shared<Trace>();
         services::StartupServices s = MakeFakeServices();
         popups = std::dynamic_pointer_cast<FakePopups>(s.popups);
-        player = std::dynamic_pointer_cast<placeholders::Player>(s.player);
+        player = std::dynamic_pointer_cast<FakePlayer>(s.player);
         prefs = std::dynamic_pointer_cast<FakePreferences>(s.preferences);
         social = std::dynamic_pointer_cast<FakeSocialLogin>(s.socialLogin);
         server = std::dynamic_pointer_cast<FakeGameServer>(s.gameServer);
@@ -96,7 +96,7 @@ protected:
     Scoped<std::string> deviceId;
     std::shared_ptr<Trace> trace;
     std::shared_ptr<FakePopups> popups;
-    std::shared_ptr<placeholders::Player> player;
+    std::shared_ptr<FakePlayer> player;
     std::shared_ptr<FakePreferences> prefs;
     std::shared_ptr<FakeSocialLogin> social;
     std::shared_ptr<FakeGameServer> server;

@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "shell/MainThreadQueue.h"
 #include "shell/util/UiParts.h"
+#include "shell/util/Utility.h"
 
 namespace mw::test {
 
@@ -218,6 +219,15 @@ void FakeGameServer::User(Action onSuccess, Action onFail) {
     if (next) next();
 }
 
+int32_t FakePlayer::GetLevelIndex(int32_t level) {
+    if (level <= 10) return 0;
+    return 1 + (level - 11) / 15;
+}
+
+std::string FakePlayer::GetFoodDownloadResource(int32_t dishIndex) {
+    return Utility::UseStringBuilder("Intro_{0}", Utility::UseStringBuilder("{0:D3}", dishIndex + 1));
+}
+
 void FakePlainSingletons::NewInstances() {
     StartupServices& s = StartupServices::Get();
     if (s.newPlayer) s.player = s.newPlayer();
@@ -237,7 +247,7 @@ StartupServices MakeFakeServices(int32_t language, std::string gameServerBase) {
     s.buildConfig = std::make_shared<FakeBuildConfig>(std::move(gameServerBase));
     s.tables = std::make_shared<FakeTables>();
     s.contentBundles = std::make_shared<FakeContentBundles>();
-    s.newPlayer = [] { return std::make_shared<placeholders::Player>(); };
+    s.newPlayer = [] { return std::make_shared<FakePlayer>(); };
     s.player = s.newPlayer();
     s.lives = std::make_shared<FakeLives>();
     s.awayCoins = std::make_shared<FakeAwayCoins>();

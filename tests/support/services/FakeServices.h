@@ -216,6 +216,26 @@ public:
     int failures = 0;
 };
 
+// A player who has cleared `cleared` levels: ten levels in the first dish, fifteen in each later one.
+class FakePlayer : public services::Player {
+public:
+    void Initialize() override {}
+    int32_t clearedLevel() override { return cleared; }
+    int8_t force_update() override { return forceUpdate; }
+    void set_force_update(int8_t value) override { forceUpdate = value; }
+    void SetAdvertisingId(const std::string& id) override { advertisingId = id; }
+    int32_t GetCurrentLevelIndex() override { return GetLevelIndex(cleared + 1); }
+    int32_t GetLevelIndex(int32_t level) override;
+    std::string GetFoodDownloadResource(int32_t dishIndex) override;
+    int32_t GetCoin() const override { return coin; }
+    int32_t GetCreditCard() const override { return creditCard; }
+
+    int32_t cleared = 0;
+    int32_t coin = 0, creditCard = 0;
+    int8_t forceUpdate = 0;
+    std::string advertisingId;
+};
+
 // The config reply sets the installed player's force_update.
 class FakeGameServer : public services::GameServer {
 public:

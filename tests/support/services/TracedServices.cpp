@@ -158,8 +158,8 @@ public:
     int32_t GetCurrentLevelIndex() override { return inner_->GetCurrentLevelIndex(); }
     int32_t GetLevelIndex(int32_t level) override { return inner_->GetLevelIndex(level); }
     std::string GetFoodDownloadResource(int32_t dish) override { return inner_->GetFoodDownloadResource(dish); }
-    int32_t GetCoin() override { return inner_->GetCoin(); }
-    int32_t GetCreditCard() override { return inner_->GetCreditCard(); }
+    int32_t GetCoin() const override { return inner_->GetCoin(); }
+    int32_t GetCreditCard() const override { return inner_->GetCreditCard(); }
 };
 
 class TracedLives : public Tracing<Lives> {
