@@ -14,6 +14,8 @@
 #include "data/bundles/ContentBundleLoaderBase.h"
 #include "data/bundles/ContentBundleManager.h"
 #include "data/table/JsonManager.h"
+#include "level/BoardDump.h"
+#include "level/LevelScene.h"
 #include "online/standin/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/standin/NetworkManager.h"
@@ -160,6 +162,7 @@ bool GameApp::Start(Engine& engine) {
         log::Error("start: no service in the slot '" + missing + "'");
         return false;
     }
+    scriptHooks_ = runner::InstallGameHooks(MakeLevelScriptHooks());
     services_ = services::StartupServices::Install(std::move(services));
     RegisterGameScenes();
     SceneManager::LoadScene(Container::kSceneName);
@@ -222,7 +225,7 @@ services::StartupServices GameApp::MakeServices() {
     s.lives = std::make_shared<ph::Lives>();  // placeholder
     s.awayCoins = std::make_shared<ph::AwayCoins>();  // placeholder
     // The level scene and the lobby.
-    s.levelScene = std::make_shared<ph::LevelScene>();  // placeholder
+    s.levelScene = std::make_shared<LevelSceneService>();
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
     s.lobby = std::make_shared<ph::Lobby>();  // placeholder
     s.notices = std::make_shared<ph::Notices>();  // placeholder

@@ -17,6 +17,7 @@
 #include "platform/core/Scoped.h"
 #include "platform/io/Files.h"
 #include "platform/io/Preferences.h"
+#include "platform/runner/GameHooks.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/settings/Settings.h"
 #include "shell/anim/RoutineHost.h"
@@ -97,6 +98,7 @@ private:
     Scoped<std::shared_ptr<TextSource>> textSource_;
     Scoped<sdk::LocalNotifications*> notifications_;
     Scoped<NetworkEnvironment> network_;
+    Scoped<runner::GameHooks> scriptHooks_;  // the board for headless scripts
     Scoped<services::StartupServices> services_;  // last in, first out
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,27 @@ public:
 };
 
 // A restart's fresh player, through the set's own factory.
+// The level scene as the object "Game" under the scene roots (hidden until a level shows).
+class FakeLevelScene : public services::LevelScene {
+public:
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void Show(int32_t level, E_GameMode mode) override;
+    void Hide() override;
+    bool IsShow() override;
+    bool buttonEnabled() override { return buttons; }
+    void OnClickOption() override { ++optionClicks; }
+    // Back to the lobby.
+    void LeaveGame(bool a, bool b, bool initialise) override;
+    void UnregistAllHighlights() override {}
+    void ShowLevel();  // what a level start would do
+    bool buttons = false;
+    int optionClicks = 0;
+    std::vector<std::pair<int32_t, E_GameMode>> shown;  // the levels asked for
+
+private:
+    Ref<GameObject> root_;
+};
+
 class FakePlainSingletons : public services::PlainSingletons {
 public:
     void NewInstances() override;

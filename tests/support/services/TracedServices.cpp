@@ -158,6 +158,8 @@ public:
     int32_t GetCurrentLevelIndex() override { return inner_->GetCurrentLevelIndex(); }
     int32_t GetLevelIndex(int32_t level) override { return inner_->GetLevelIndex(level); }
     std::string GetFoodDownloadResource(int32_t dish) override { return inner_->GetFoodDownloadResource(dish); }
+    void AddClearedLevel() override { Note("Player.AddClearedLevel"); inner_->AddClearedLevel(); }
+    int32_t challengeStep() override { return inner_->challengeStep(); }
 };
 
 class TracedLives : public Tracing<Lives> {
@@ -165,6 +167,9 @@ public:
     using Tracing::Tracing;
     void SetGoalTime() override { Note("Lives.SetGoalTime"); inner_->SetGoalTime(); }
     void StartTimer(int32_t s) override { Note("Lives.StartTimer(" + std::to_string(s) + ")"); inner_->StartTimer(s); }
+    bool IsAvailable() override { return inner_->IsAvailable(); }
+    void DecreaseHeart() override { Note("Lives.DecreaseHeart"); inner_->DecreaseHeart(); }
+    void IncreaseHeart() override { Note("Lives.IncreaseHeart"); inner_->IncreaseHeart(); }
 };
 
 class TracedAwayCoins : public Tracing<AwayCoins> {
@@ -177,6 +182,10 @@ public:
 class TracedLevelScene : public Tracing<LevelScene> {
 public:
     using Tracing::Tracing;
+    void Show(int32_t level, E_GameMode mode) override {
+        Note("LevelScene.Show(" + std::to_string(level) + "," + std::to_string(static_cast<int32_t>(mode)) + ")");
+        inner_->Show(level, mode);
+    }
     void Hide() override { Note("LevelScene.Hide"); inner_->Hide(); }
     bool IsShow() override { return inner_->IsShow(); }
     bool buttonEnabled() override { return inner_->buttonEnabled(); }
