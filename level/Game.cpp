@@ -58,6 +58,10 @@ bool Game::SetData(std::unique_ptr<MapLevelData> levelData, int32_t nLevel) {
         ShowLoadFailure(nLevel);
         return false;
     }
+    // A retry comes while the last level still stands: nothing of it may act under the cover (its
+    // clock would run out and leave the scene in the middle of the new start).
+    board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, false);
+    _bOutcome = true;
     TileSetManager::Instance()->LoadAll();
     SetInGameBackground(true);
     if (gameLoading) {

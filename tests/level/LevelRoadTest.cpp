@@ -63,6 +63,30 @@ TEST_F(LevelRoad, ARetryLoadsTheMapAgainAndSpendsASecondLife) {
     EXPECT_EQ(game->gameUI->missionCount->GetRemainCount(), 22);  // level 2's moves, none spent
 }
 
+// A retry of a time-limited level: the clock of the level on screen stops under the cover, so it cannot
+// run out and leave in the middle of the new start.
+TEST_F(LevelRoad, ARetryStopsTheLevelOnScreenUnderTheCover) {
+    const auto timed = [] {
+        MapBuilder map(4, 2);
+        return map.Foods({"AABB", "AABB"}).Drops({{4004, 10}}).Missions({{4002, 20}}).Limit(0, 2).Build();
+    };
+    game->SetGameMode(Game::E_GameMode::LEVEL);
+    ASSERT_TRUE(game->SetData(timed(), 1));
+    Wait(1.05);
+    ASSERT_TRUE(WaitForInput());
+    Wait(1.5);  // half a second left
+    ASSERT_TRUE(game->SetData(timed(), 1));
+    EXPECT_FALSE(board->touchEnabled());
+    Wait(0.9);
+    EXPECT_TRUE(game->IsShow());
+    EXPECT_EQ(board->eGameState(), Board::E_GameState::PLAYING);
+    Wait(0.15);
+    EXPECT_EQ(game->levelStarts(), 2);
+    EXPECT_EQ(game->gameUI->missionCount->GetRemainCount(), 2);
+    ASSERT_TRUE(WaitForInput());
+    EXPECT_TRUE(game->IsShow());
+}
+
 TEST_F(LevelRoad, MeetingTheGoalsClearsGivesTheLifeBackAndReturnsToTheLobby) {
     const int32_t lifeBefore = lives->life;
     lobby->Hide();
