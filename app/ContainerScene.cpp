@@ -7,7 +7,8 @@
 //   AttributionReceiver             receives the install attribution's callbacks
 //   TimerFocus, ...                 objects of the services that live in the scene
 //   Canvas                          the interface, drawn by the UI camera
-//     InGameBackground, Scenes (Game, Lobby), InitScreen, Popups (MessageBox), LetterBox
+//     Scenes (Game, GameLoading, MiniGame, Lobby), InitScreen, Popups (MessageBox), LetterBox
+//   InGameBackground                the in-level background, in the world behind the board
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -77,6 +80,18 @@ GameObject* MakeLetterBox(GameObject* canvas) {
     return box;
 }
 
+// The in-level background stands in the world behind the board, which the main camera draws before
+// the interface: an interface panel there would cover the board.
+GameObject* MakeInGameBackground(GameObject* root) {
+    constexpr const char* kSprite = "ingame_background";
+    render::SpriteLibrary& sprites = render::SpriteLibrary::Instance();
+    sprites.Define(kSprite, {0.4f, 0.6f, 0.5f, 1}, 4000, 4000);
+    GameObject* go = GameObject::Create("InGameBackground", root);
+    go->transform()->SetLocalPosition(0, 0, 10000);  // behind everything in the world
+    go->AddComponent<render::SpriteRenderer>()->SetSprite(kSprite);
+    return go;
+}
+
 void BuildContainer() {
     MainThreadQueue::Instance();  // made by the first build; it survives every later load
 
@@ -102,9 +117,7 @@ void BuildContainer() {
     canvas->SetRenderMode(ui::Canvas::RenderMode::ScreenSpaceCamera);
     canvas->SetWorldCamera(uiCamera);
 
-    ui::Image* background = uiparts::Panel(canvasObject, "InGameBackground", {0, 0}, {}, {0.4f, 0.6f, 0.5f, 1});
-    ui::RectOf(background->gameObject())->SetAnchors({0, 0}, {1, 1});
-    container->goInGameBackground = background->gameObject();
+    container->goInGameBackground = MakeInGameBackground(root);
     GameObject* sceneRoots = uiparts::FullRect(canvasObject, "Scenes");
     container->initScreen = MakeInitScreen(canvasObject);
     GameObject* popups = uiparts::FullRect(canvasObject, "Popups");

@@ -8,6 +8,7 @@
 #include "data/bundles/ContentBundleManager.h"
 #include "data/lives/LifeManager.h"
 #include "data/lives/NachoCoin.h"
+#include "data/player/UserInfo.h"
 #include "data/table/TableManager.h"
 #include "data/topbar/TopGoodsUI.h"
 #include "platform/core/Log.h"
@@ -127,6 +128,15 @@ void DataLives::SetGoalTime() { LifeManager::Instance()->SetGoalTime(); }
 void DataLives::StartTimer(int32_t nMaxLife, float nChargeSeconds) {
     LifeManager::Instance()->StartTimer(nMaxLife, nChargeSeconds);
 }
+
+bool DataLives::IsAvailable() {
+    LifeManager* lives = LifeManager::TryGet();
+    return lives && lives->IsAvailable();
+}
+
+void DataLives::DecreaseHeart() { UserInfo::Instance()->DecreaseHeart(); }
+
+void DataLives::IncreaseHeart() { UserInfo::Instance()->IncreaseHeart(); }
 
 void LobbyWithTopBar::Hide() {
     inner_->Hide();

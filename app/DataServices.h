@@ -61,6 +61,10 @@ public:
     void PlaceInScene(const services::SceneParts& parts) override;
     void SetGoalTime() override;
     void StartTimer(int32_t nMaxLife, float nChargeSeconds) override;
+    bool IsAvailable() override;
+    // Through the player's heart operations, so the top bar follows.
+    void DecreaseHeart() override;
+    void IncreaseHeart() override;
 };
 
 // The away-time coin clock (NachoCoin) on the focus changes.

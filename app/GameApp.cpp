@@ -19,6 +19,8 @@
 #include "data/player/UserInfo.h"
 #include "data/table/JsonManager.h"
 #include "data/topbar/TopGoodsUI.h"
+#include "level/BoardDump.h"
+#include "level/LevelScene.h"
 #include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/AccessToken.h"
@@ -222,6 +224,7 @@ bool GameApp::Start(Engine& engine) {
         log::Error("start: no service in the slot '" + missing + "'");
         return false;
     }
+    scriptHooks_ = runner::InstallGameHooks(MakeLevelScriptHooks());
     services_ = services::StartupServices::Install(std::move(services));
     RegisterGameScenes();
     SceneManager::LoadScene(Container::kSceneName);
@@ -288,7 +291,7 @@ services::StartupServices GameApp::MakeServices() {
     s.lives = std::make_shared<app::DataLives>();
     s.awayCoins = std::make_shared<app::DataAwayCoins>();
     // The level scene and the lobby.
-    s.levelScene = std::make_shared<ph::LevelScene>();  // placeholder
+    s.levelScene = std::make_shared<LevelSceneService>();
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
     s.lobby = std::make_shared<app::LobbyWithTopBar>(std::make_shared<ph::Lobby>());  // placeholder
     s.notices = std::make_shared<ph::Notices>();  // placeholder

@@ -18,6 +18,7 @@
 #include "platform/core/Scoped.h"
 #include "platform/io/Files.h"
 #include "platform/io/Preferences.h"
+#include "platform/runner/GameHooks.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/settings/Settings.h"
 #include "shell/anim/RoutineHost.h"
@@ -99,6 +100,7 @@ private:
     Scoped<NetworkEnvironment> network_;
     Scoped<std::shared_ptr<AwayCoinPopup>> awayCoinPopup_;
     Scoped<PlayerServices> playerServices_;
+    Scoped<runner::GameHooks> scriptHooks_;  // the board for headless scripts
     Scoped<services::StartupServices> services_;  // last in, first out
 };
 

@@ -23,7 +23,7 @@ struct Options {
 void Usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: mirthwell [--headless] [--frames N] [--fixed-dt SECONDS] [--data-dir DIR]\n"
-                 "                 [--settings FILE] [--script FILE] [--dump FILE] [--screenshot-dir DIR]\n");
+                 "                 [--settings FILE] [--script FILE] [--dump FILE] [--screenshot-dir DIR] [--seed N]\n");
 }
 
 // The runner takes its own flags; the game's are what is left. False (after printing why) on a bad line.

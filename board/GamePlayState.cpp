@@ -8,4 +8,11 @@ void GamePlayState::Reset() {
     progressLevel = keep;
 }
 
+bool GamePlayState::IsShowInterstitial(const InterstitialFacts& facts) const {
+    if (facts.isADPurchased || facts.isAllADPurchased) return false;
+    if (isShowAD) return false;
+    if (facts.clearedLevel < facts.interstitialFromLevel) return false;
+    return progressLevel >= facts.levelsBetweenInterstitials;
+}
+
 }  // namespace mw

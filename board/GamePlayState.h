@@ -8,6 +8,17 @@ namespace mw {
 
 class GamePlayState {
 public:
+    // What the interstitial rule reads beyond the record: the player's advert purchases, the cleared
+    // level and config rows 20 (the cleared level from which interstitials run) and 21 (level ends
+    // between two of them).
+    struct InterstitialFacts {
+        bool isADPurchased = false;
+        bool isAllADPurchased = false;
+        int32_t clearedLevel = 0;
+        int32_t interstitialFromLevel = 0;  // config row 20
+        int32_t levelsBetweenInterstitials = 0;  // config row 21
+    };
+
     int32_t remainCount = 0;
     int32_t remainMoveCount = 0;
     int32_t remainTimeCount = 0;
@@ -29,6 +40,9 @@ public:
     void Reset();
     void AddProgressLevel() { ++progressLevel; }
     void ResetProgressLevel() { progressLevel = 0; }
+    // An interstitial advert is due between levels: no advert package bought, no rewarded advert watched
+    // in this level, the cleared level at least row 20 and at least row 21 level ends since the last one.
+    bool IsShowInterstitial(const InterstitialFacts& facts) const;
 };
 
 }  // namespace mw

@@ -2,12 +2,16 @@
 // Generic base of component singletons: one registered instance per T, reached through Instance().
 //   - The first instance to wake registers itself and gets PellmoorAwake; later duplicates stay
 //     unregistered and get nothing.
-//   - Instance() creates a new object with a T when none is registered.
+//   - Instance() creates a new object with a T when none is registered. A class that must be made
+//     another way (from a template, say) declares `static T* MakeInstance()`, which Instance() then
+//     calls instead; it returns the new component (or null when it cannot make one).
 //   - Release() runs Term, destroys the registered instance's object and clears the registration.
 //     Destroying the registered instance releases it; destroying an unregistered duplicate does not
 //     touch the registered one.
 // The registration is a weak handle, so an instance whose object is gone reads as unregistered;
 // a fresh engine (each test's harness) therefore starts with nothing registered.
+#include <concepts>
+
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/engine/Engine.h"
@@ -29,7 +33,12 @@ public:
             log::Error("SingletonForSceneObject::Instance: first use off the main thread; nothing created");
             return nullptr;
         }
-        T* added = GameObject::Create()->template AddComponent<T>();
+        T* added = nullptr;
+        if constexpr (requires { { T::MakeInstance() } -> std::convertible_to<T*>; }) {
+            added = T::MakeInstance();
+        } else {
+            added = GameObject::Create()->template AddComponent<T>();
+        }
         // Inside a scene builder the new component wakes only when the scene is complete;
         // register it now so that it is the one that wakes.
         if (added && !singletonInstance) singletonInstance = added;

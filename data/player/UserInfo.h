@@ -62,6 +62,7 @@ public:
     int32_t GetCurrentLevelIndex() override;
     int32_t GetLevelIndex(int32_t level) override { return GetCurrentLevelIndex(level); }
     std::string GetFoodDownloadResource(int32_t nFoodIndex) override;
+    int32_t challengeStep() override { return challengeInfo.step(); }
 
     // ---- the server's copy ----
     void InitailizeFromServer(int32_t nUID, bool bNewUser, int32_t nDaily);
@@ -107,7 +108,7 @@ public:
     bool isNewFood();
     // The cleared level ends a dish (also at 0).
     bool IsCompleteFood();
-    void AddClearedLevel();
+    void AddClearedLevel() override;
     // True at most once per calendar day of the clock: the stored "daily_check_day" differs from today.
     bool IsChangeDay();
 

@@ -321,6 +321,7 @@ const std::vector<int32_t>& RequiredStringIds() {
                                   180009, 180011, 190000, 190001, 190007, 190012, 190015, 190016, 200000, 200010,
                                   200011, 210106, 210107};
         for (int32_t id = 120000; id <= 120015; ++id) v.push_back(id);
+        v.push_back(190017);  // a level that cannot be loaded
         std::sort(v.begin(), v.end());
         return v;
     }();

@@ -1,5 +1,6 @@
 #include "platform/runner/HeadlessRunner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -8,12 +9,14 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/render/Screen.h"
+#include "platform/runner/GameHooks.h"
 #include "platform/runner/SceneDump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -66,6 +69,18 @@ bool ParseRunFlags(int argc, char** argv, RunOptions& o, std::vector<std::string
                 return false;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || end != v.c_str() + v.size() || errno == ERANGE) {
+                error = "--seed needs a whole number: " + v;
+                return false;
+            }
+            o.seeded = true;
+            o.seed = n;
         } else if (a == "--until-seconds") {
             if (!seconds(3600, o.untilSeconds)) return false;
         } else {
@@ -172,6 +187,21 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
             return true;
         }
         case K::TapPoint: tap({c.x, H - c.y}); return true;
+        case K::TapCell: {
+            Vector2 p;
+            std::string why = "the game has no board";
+            const GameHooks& hooks = GetGameHooks();
+            if (!hooks.cellScreenPoint ||
+                !hooks.cellScreenPoint(static_cast<int>(c.x), static_cast<int>(c.y), p, why)) {
+                log::Error("script line " + std::to_string(c.line) + ": cannot tap cell " +
+                           std::to_string(static_cast<int>(c.x)) + " " + std::to_string(static_cast<int>(c.y)) +
+                           ": " + why);
+                Frames(2);
+                return false;
+            }
+            tap(p);
+            return true;
+        }
         case K::Back:
             input::Input::PushBackKey();
             Frames(1);
@@ -203,6 +233,7 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 }
 
 int ScriptRunner::RunAll() {
+    if (options_.seeded) random::Seed(options_.seed);
     int failed = 0;
     if (!options_.script.empty()) {
         std::ifstream in(options_.script);

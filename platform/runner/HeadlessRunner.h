@@ -1,7 +1,8 @@
 #pragma once
 // Runs the frame loop from the command line: --headless, --script FILE, --dump FILE, --screenshot-dir DIR,
-// --fixed-dt SECONDS, --frames N, --until-seconds S. A script drives input and waits (see Script.h);
+// --fixed-dt SECONDS, --frames N, --until-seconds S, --seed N. A script drives input and waits (see Script.h);
 // without one the loop runs N frames, or until the game quits.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct RunOptions {
     bool fixedDtGiven = false;  // a windowed run keeps real time unless told
     int frames = -1;  // without a script: frames to run, -1 until the game quits
     float untilSeconds = 60.0f;  // how long, in real time, a script's "until" waits before it fails
+    // The random generator's seed for the run, so that a script meets the same boards every time.
+    bool seeded = false;
+    uint64_t seed = 0;
 };
 
 // Takes the runner's flags out of argv; the rest (and their values) stay in `rest`. False, with a message in

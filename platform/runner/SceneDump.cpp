@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/runner/GameHooks.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -57,6 +58,7 @@ nlohmann::ordered_json DumpScenes() {
     out["scenes"] = std::move(scenes);
     // What is kept across loads (the main-thread queue, the device dialog), apart from the loaded scenes.
     if (Scene* kept = SceneManager::GetPersistentScene()) out["persistent"] = dumpScene(kept);
+    if (const GameHooks& hooks = GetGameHooks(); hooks.addToDump) hooks.addToDump(out);
     return out;
 }
 

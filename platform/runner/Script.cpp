@@ -53,7 +53,14 @@ ScriptParseResult ParseScript(const std::string& text) {
         ScriptCommand c{};
         c.line = n;
         auto bad = [&](const std::string& why) { out.errors.push_back("line " + std::to_string(n) + ": " + why + ": " + line); };
-        if (cmd == "tap") {
+        if (cmd == "tap" && !args.empty() && args[0] == "cell") {
+            int cx, cy;
+            if (args.size() != 3 || !ParseInt(args[1], cx) || !ParseInt(args[2], cy)) {
+                bad("tap cell needs a cell's x and y, counted from 0");
+                continue;
+            }
+            c.kind = ScriptCommand::Kind::TapCell, c.x = static_cast<float>(cx), c.y = static_cast<float>(cy);
+        } else if (cmd == "tap") {
             float x, y;
             if (args.size() == 2 && ParseFloat(args[0], x) && ParseFloat(args[1], y)) {
                 c.kind = ScriptCommand::Kind::TapPoint, c.x = x, c.y = y;

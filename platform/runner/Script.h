@@ -2,6 +2,7 @@
 // The headless script: one command per line, '#' starts a comment.
 //   tap PATH            press and release over the object at that path (e.g. Canvas/Popup/OK)
 //   tap X Y             the same at design pixels, x from the left, y from the top (as in a screenshot)
+//   tap cell X Y        the same on the board's block at that cell, x from the left, y from the bottom
 //   back                the back key (Escape)
 //   focus off|on        the application loses or regains focus
 //   wait N              N frames
@@ -19,7 +20,7 @@
 namespace mw::runner {
 
 struct ScriptCommand {
-    enum class Kind { TapPath, TapPoint, Back, Focus, WaitFrames, WaitSeconds, Until, Screenshot, Dump } kind;
+    enum class Kind { TapPath, TapPoint, TapCell, Back, Focus, WaitFrames, WaitSeconds, Until, Screenshot, Dump } kind;
     std::string text;  // path, name or file
     std::string expected;  // until: the text to wait for
     bool hasExpected = false;

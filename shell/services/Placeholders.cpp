@@ -1,5 +1,6 @@
 #include "shell/services/Placeholders.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
@@ -22,31 +23,6 @@ bool SignInPanel::Start() {
     return true;
 }
 
-void LevelScene::PlaceInScene(const services::SceneParts& parts) {
-    GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Game");
-    root->AddComponent<ui::Image>()->SetColor({0.55f, 0.75f, 0.9f, 1});
-    uiparts::Label(root, "Title", "Level", 48, {600, 100}, {0, 500});
-    root_ = root;
-}
-
-void LevelScene::Hide() {
-    if (GameObject* r = root_.get()) r->SetActive(false);
-}
-
-bool LevelScene::IsShow() {
-    GameObject* r = root_.get();
-    return r && r->activeInHierarchy();
-}
-
-void LevelScene::ShowLevel() {
-    if (GameObject* r = root_.get()) r->SetActive(true);
-}
-
-void LevelScene::LeaveGame(bool, bool, bool) {
-    if (GameObject* r = root_.get()) r->SetActive(false);
-    if (services::Lobby* lobby = services::StartupServices::Get().lobby.get()) lobby->Show();
-}
-
 void Lobby::PlaceInScene(const services::SceneParts& parts) {
     root_.reset();
     state_.reset();
@@ -55,7 +31,26 @@ void Lobby::PlaceInScene(const services::SceneParts& parts) {
     root->AddComponent<ui::Image>()->SetColor({0.95f, 0.85f, 0.7f, 1});
     uiparts::Label(root, "Title", "Lobby", 56, {600, 100}, {0, 500});
     state_ = uiparts::Label(root, "State", "", 26, {640, 600}, {0, 0});
+    ui::Button* next = uiparts::Button(root, "NextLevel", "", {360, 120}, {0, -360}, [this] { OnClickNextLevel(); });
+    nextLevel_ = next->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<ui::Text>();
     root_ = root;
+    // The label waits for the lobby's entry: the player's progress is not readable before sign-in.
+}
+
+void Lobby::RefreshNextLevel() {
+    ui::Text* label = nextLevel_.get();
+    services::Player* player = services::StartupServices::Get().player.get();
+    if (label && player) label->SetText("Level " + std::to_string(player->clearedLevel() + 1));
+}
+
+void Lobby::OnClickNextLevel() {
+    services::StartupServices& s = services::StartupServices::Get();
+    if (!s.player || !s.levelScene || !s.lives) return;
+    // The level popup's start needs a life.
+    if (!s.lives->IsAvailable()) return;
+    const int32_t level = s.player->clearedLevel() + 1;
+    Hide();
+    s.levelScene->Show(level, services::LevelScene::E_GameMode::LEVEL);
 }
 
 void Lobby::Hide() {
@@ -63,6 +58,7 @@ void Lobby::Hide() {
 }
 
 void Lobby::Show() {
+    RefreshNextLevel();
     if (GameObject* r = root_.get()) r->SetActive(true);
 }
 
@@ -76,6 +72,7 @@ void Lobby::ShowPrologue(Action onComplete) {
 }
 
 void Lobby::SetEventButtons(bool open) {
+    RefreshNextLevel();
     if (ui::Text* t = state_.get()) t->SetText(open ? "event drawer open" : "event drawer closed");
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Placeholders for the game parts not built yet: the level scene, the lobby, notices, tutorials, the
-// sign-in panel, adverts and purchases. Each answers at once (within the call), so the start-up chain runs
-// to its end; the level scene and the lobby show as plain
-// objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
+// Placeholders for the game parts not built yet: the lobby, notices, tutorials, the sign-in panel,
+// adverts and purchases. Each answers at once (within the call), so the start-up chain runs to its
+// end; the lobby shows as a plain object in the main scene with a button that starts the player's
+// next level, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
 // When a part is built, its line in that table changes and its class here goes.
 //
@@ -34,24 +34,6 @@ private:
     Action pending_;
 };
 
-// The level scene as the object "Game" (hidden until a level shows).
-class LevelScene : public services::LevelScene {
-public:
-    void PlaceInScene(const services::SceneParts& parts) override;
-    void Hide() override;
-    bool IsShow() override;
-    bool buttonEnabled() override { return buttons; }
-    void OnClickOption() override {}
-    // Back to the lobby.
-    void LeaveGame(bool a, bool b, bool initialise) override;
-    void UnregistAllHighlights() override {}
-    void ShowLevel();  // what a level start would do
-    bool buttons = false;
-
-private:
-    Ref<GameObject> root_;
-};
-
 class Tutorials : public services::Tutorials {
 public:
     bool IsShow() override { return shown; }
@@ -59,7 +41,10 @@ public:
     bool shown = false;
 };
 
-// The lobby as the object "Lobby" with its title and a state line, registered while that object exists.
+// The lobby as the object "Lobby" with its title, a state line and the button "NextLevel" (its label
+// reads "Level N" with the player's next level), registered while that object exists. The button starts
+// that level as the level ball does: when a life is available, the lobby hides and the level scene shows
+// the level in LEVEL mode.
 class Lobby : public services::Lobby {
 public:
     void PlaceInScene(const services::SceneParts& parts) override;
@@ -76,9 +61,14 @@ public:
     bool foodIntroShown = false;
     bool place = true;  // false: the scene has no lobby (not registered)
 
+    // The next level's button.
+    void OnClickNextLevel();
+
 private:
+    void RefreshNextLevel();
     Ref<GameObject> root_;
     Ref<ui::Text> state_;
+    Ref<ui::Text> nextLevel_;
 };
 
 class Notices : public services::Notices {

@@ -163,6 +163,10 @@ public:
     // The wallet's balances in memory (the top goods bar shows them).
     virtual int32_t GetCoin() const = 0;
     virtual int32_t GetCreditCard() const = 0;
+    // A level of the progression was cleared: the cleared level rises by one.
+    virtual void AddClearedLevel() = 0;
+    // The next step of today's daily challenge (1 to 5, above 5 all done).
+    virtual int32_t challengeStep() = 0;
 };
 
 class Lives : public virtual Service {
@@ -171,6 +175,11 @@ public:
     virtual void SetGoalTime() = 0;
     // Starts the refill of lives: up to nMaxLife lives, one every nChargeSeconds.
     virtual void StartTimer(int32_t nMaxLife, float nChargeSeconds) = 0;
+    // A level may start: infinite lives run or at least one life is left.
+    virtual bool IsAvailable() = 0;
+    // A level start spends one life (none while infinite lives run); a clear gives one back.
+    virtual void DecreaseHeart() = 0;
+    virtual void IncreaseHeart() = 0;
 };
 
 // The away-time coin clock.
@@ -183,6 +192,10 @@ public:
 // ---- level scene and board ----
 class LevelScene : public virtual Service {
 public:
+    // How a level is played (Game.E_GameMode).
+    enum class E_GameMode : int32_t { NONE = 0, LEVEL = 1, CHALLENGE = 2, REPLAY = 3 };
+    // Loads and starts a level (the level popup's start, its retry, the daily challenge).
+    virtual void Show(int32_t nLevel, E_GameMode eMode) = 0;
     virtual void Hide() = 0;
     virtual bool IsShow() = 0;
     // The board's buttons are on.

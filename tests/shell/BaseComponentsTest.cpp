@@ -146,6 +146,44 @@ TEST(BaseComponentsReset, RegistrationDoesNotLeakIntoTheNextEngine) {
     EXPECT_FALSE(Manager::IsRegistered());
 }
 
+// A singleton made the way its class says: a named object with a child, as a template would build it.
+class MadeManager : public SingletonForSceneObject<MadeManager> {
+public:
+    static inline int made = 0;
+    static inline bool refuse = false;
+    static MadeManager* MakeInstance() {
+        ++made;
+        if (refuse) return nullptr;
+        GameObject* go = GameObject::Create("MadeFromTemplate");
+        GameObject::Create("Part", go);
+        return go->AddComponent<MadeManager>();
+    }
+    int awakes = 0;
+    void PellmoorAwake() override {
+        SingletonForSceneObject::PellmoorAwake();
+        ++awakes;
+    }
+};
+
+TEST_F(BaseComponents, InstanceUsesTheClassFactoryOnceAndOnlyWhenNothingIsRegistered) {
+    MadeManager::made = 0;
+    MadeManager::refuse = false;
+    MadeManager* m = MadeManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->gameObject()->name(), "MadeFromTemplate");
+    EXPECT_EQ(m->gameObject()->childCount(), 1u);
+    EXPECT_EQ(m->awakes, 1);
+    EXPECT_EQ(MadeManager::Instance(), m);
+    EXPECT_EQ(MadeManager::made, 1);
+    // A factory that cannot make one leaves nothing registered.
+    MadeManager::Release();
+    harness.Step(1);
+    MadeManager::refuse = true;
+    EXPECT_EQ(MadeManager::Instance(), nullptr);
+    EXPECT_FALSE(MadeManager::IsRegistered());
+    EXPECT_EQ(MadeManager::made, 2);
+}
+
 class Panel : public DisplayComponent {
 public:
     int awakes = 0;
@@ -183,6 +221,31 @@ TEST_F(BaseComponents, DisplayComponentForwardsHooksAndShowsAndHides) {
     parent->SetActive(false);
     EXPECT_TRUE(p->IsShowSelf());
     EXPECT_FALSE(p->IsShowInHierachy());
+}
+
+// Hiding a display component stops the routines of every component of its object and below; they do
+// not resume when it shows again.
+TEST_F(BaseComponents, HideStopsTheRoutinesOfTheObjectAndItsChildren) {
+    auto* go = GameObject::Create("panel");
+    Panel* p = go->AddComponent<Panel>();
+    Panel* child = GameObject::Create("child", go)->AddComponent<Panel>();
+    int ownSteps = 0, childSteps = 0;
+    auto loop = [](int* steps) -> Routine {
+        for (;;) {
+            ++*steps;
+            co_await WaitForNextFrame{};
+        }
+    };
+    p->StartRoutine(loop(&ownSteps));
+    child->StartRoutine(loop(&childSteps));
+    harness.Step(2);
+    EXPECT_EQ(ownSteps, 3);
+    EXPECT_EQ(childSteps, 3);
+    p->Hide();
+    p->Show();
+    harness.Step(3);
+    EXPECT_EQ(ownSteps, 3);
+    EXPECT_EQ(childSteps, 3);
 }
 
 TEST_F(BaseComponents, DisplayComponentOnAGoingObjectDoesNothingAndAnswersFalse) {

@@ -21,6 +21,7 @@
 #include "shell/util/UiParts.h"
 #include "support/EngineHarness.h"
 #include "tests/shell/records/TempDataFolder.h"
+#include "support/services/FakeServices.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/popup/AbstractPopup.h"
 
@@ -29,20 +30,7 @@ namespace {
 
 using E_Type = TopGoodsUI::E_Type;
 
-class FakeWallet : public services::Player {
-public:
-    void Initialize() override {}
-    int32_t clearedLevel() override { return 0; }
-    int8_t force_update() override { return 0; }
-    void set_force_update(int8_t) override {}
-    void SetAdvertisingId(const std::string&) override {}
-    int32_t GetCurrentLevelIndex() override { return 0; }
-    int32_t GetLevelIndex(int32_t) override { return 0; }
-    std::string GetFoodDownloadResource(int32_t) override { return ""; }
-    int32_t GetCoin() const override { return coin; }
-    int32_t GetCreditCard() const override { return credit; }
-    int32_t coin = 0, credit = 0;
-};
+using FakeWallet = FakePlayer;  // the bar reads its coin and creditCard
 
 class FakeLobby : public services::Lobby {
 public:
@@ -295,7 +283,7 @@ TEST_F(TopBar, OverlappingFlightsEachRunTheirOwnCompletionOnce) {
     std::vector<std::string> ran;
     bar->PlayGoodsAni(E_Type::HEART, {0, 0}, [&] { ran.push_back("first"); });
     bar->PlayGoodsAni(E_Type::HEART, {0, 0}, [&] { ran.push_back("second"); });
-    wallet->credit = 40;
+    wallet->creditCard = 40;
     bar->PlayGoodsAni(E_Type::CREDIT_CARD, {0, 0}, [&] { ran.push_back("credit"); });
     ASSERT_EQ(flights.size(), 3u);
     flights[0].land();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/GameServerProcess.h"
 #include "support/TestPaths.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 
@@ -29,7 +30,8 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-// One run of the shipped game in its own folder, against the content-server peer on the build's content.
+// One run of the shipped game in its own folder, against the content-server peer on the build's content
+// and the local game server.
 class LobbyRun {
 public:
     LobbyRun() {
@@ -47,7 +49,9 @@ public:
         std::ofstream(dir_ / "script.txt") << script;
         fs::copy(fs::path(test::TestBinaryDir()) / "cdn", dir_ / "cdn", fs::copy_options::recursive);
         cdn_ = std::make_unique<bundletest::ServerProcess>(dir_ / "cdn");
-        std::ofstream(dir_ / "settings.json") << Json{{"contentServerUrl", cdn_->url()}}.dump();
+        gameServer_ = std::make_unique<test::GameServerProcess>(dir_ / "game-server.jsonl");
+        std::ofstream(dir_ / "settings.json")
+            << Json{{"contentServerUrl", cdn_->url()}, {"gameServerUrl", gameServer_->url()}}.dump();
         const std::vector<std::string> args{(fs::path(test::TestBinaryDir()) / "app/mirthwell").string(),
                                             "--headless",
                                             "--fixed-dt",
@@ -76,6 +80,7 @@ public:
 private:
     fs::path dir_;
     std::unique_ptr<bundletest::ServerProcess> cdn_;
+    std::unique_ptr<test::GameServerProcess> gameServer_;
 };
 
 const Json* FindIn(const Json& object, const std::string& name) {
@@ -122,7 +127,9 @@ TEST(TopBarRun, TheBarSlidesInOverTheLobbyWithThePlayersNumbers) {
     EXPECT_EQ(TextOf(lobby, "TextHeartTime"), "MAX");
     EXPECT_FALSE(Active(lobby, "HeartPlus"));
     EXPECT_FALSE(Active(lobby, "Infinite"));
-    EXPECT_TRUE(Active(lobby, "ButtonOption"));
+    // The level scene has a button of that name too.
+    const Json* option = FindIn(*bar, "ButtonOption");
+    EXPECT_TRUE(option && (*option)["activeInHierarchy"].get<bool>());
     // Beside the popups, below all of them: the registry's first child.
     const Json* registry = Find(lobby, "PopupManager");
     ASSERT_NE(registry, nullptr);

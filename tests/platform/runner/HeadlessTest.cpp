@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/runner/FrameCapture.h"
+#include "platform/runner/GameHooks.h"
 #include "platform/runner/HeadlessRunner.h"
 #include "platform/runner/SceneDump.h"
 #include "platform/runner/Script.h"
@@ -70,6 +71,20 @@ TEST(Script, ParsesEveryCommandAndNamesBadLines) {
     EXPECT_EQ(bad.errors[1].rfind("line 2:", 0), 0u);
 }
 
+TEST(Script, TapCellTakesACellsXAndY) {
+    auto r = runner::ParseScript("tap cell 3 0\ntap cell 0 8  # top left of a tall board\n");
+    ASSERT_TRUE(r.errors.empty());
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].kind, K::TapCell);
+    EXPECT_FLOAT_EQ(r.commands[0].x, 3);
+    EXPECT_FLOAT_EQ(r.commands[0].y, 0);
+    EXPECT_FLOAT_EQ(r.commands[1].y, 8);
+    auto bad = runner::ParseScript(
+        "tap cell\ntap cell 1\ntap cell 1 2 3\ntap cell -1 0\ntap cell a b\ntap cell 1.5 2\n");
+    EXPECT_TRUE(bad.commands.empty());
+    EXPECT_EQ(bad.errors.size(), 6u);
+}
+
 TEST(Script, WaitsAreBoundedAndTakeAnIntsWorthOfFramesAtMost) {
     struct Case {
         const char* line;
@@ -112,6 +127,16 @@ TEST(RunFlags, TakeTheRunnersFlagsAndLeaveTheRest) {
     const char* bad2[] = {"m", "--script"};
     EXPECT_FALSE(runner::ParseRunFlags(3, const_cast<char**>(bad1), o, rest, err));
     EXPECT_FALSE(runner::ParseRunFlags(2, const_cast<char**>(bad2), o, rest, err));
+
+    EXPECT_FALSE(o.seeded);
+    const char* seed[] = {"m", "--seed", "18446744073709551615"};
+    ASSERT_TRUE(runner::ParseRunFlags(3, const_cast<char**>(seed), o, rest, err)) << err;
+    EXPECT_TRUE(o.seeded);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    for (const char* v : {"-1", "x", "", "18446744073709551616", "3.5"}) {
+        const char* badSeed[] = {"m", "--seed", v};
+        EXPECT_FALSE(runner::ParseRunFlags(3, const_cast<char**>(badSeed), o, rest, err)) << v;
+    }
 }
 
 namespace {
@@ -225,6 +250,38 @@ TEST_F(Headless, TapsOnMissingObjectsFailAndTapsAtPointsRoute) {
     EXPECT_EQ(run.Run(script.commands), 1);
     EXPECT_TRUE(harness.LoggedError("Canvas/Popup/Nope"));
     EXPECT_EQ(ko->text(), "눌렀어요");  // the tap at the button's design point clicked it
+}
+
+// "tap cell" taps where the game says the cell is, and fails its line where the game has none.
+TEST_F(Headless, TapCellTapsTheGamesPointForTheCell) {
+    Build();
+    runner::RunOptions o;
+    runner::ScriptRunner run(harness.engine(), *pres, o);
+    const auto script = runner::ParseScript("tap cell 2 5\n").commands;
+    EXPECT_EQ(run.Run(script), 1);  // no game hooks
+    EXPECT_TRUE(harness.LoggedError("cannot tap cell 2 5"));
+
+    std::vector<std::pair<int, int>> asked;
+    runner::GameHooks hooks;
+    hooks.cellScreenPoint = [&](int x, int y, Vector2& screen, std::string& why) {
+        asked.emplace_back(x, y);
+        if (x != 2) {
+            why = "no block there";
+            return false;
+        }
+        screen = {360, 1280 - 840};  // the button's design point
+        return true;
+    };
+    hooks.addToDump = [](nlohmann::ordered_json& dump) { dump["board"] = {{"state", "PLAYING"}}; };
+    auto installed = runner::InstallGameHooks(hooks);
+    EXPECT_EQ(run.Run(script), 0);
+    EXPECT_EQ(ko->text(), "눌렀어요");
+    EXPECT_EQ(run.Run(runner::ParseScript("tap cell 4 1\n").commands), 1);
+    EXPECT_TRUE(harness.LoggedError("cannot tap cell 4 1: no block there"));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 5}, {4, 1}}));
+    EXPECT_EQ(runner::DumpScenes()["board"]["state"], "PLAYING");
+    installed.Restore();
+    EXPECT_FALSE(runner::DumpScenes().contains("board"));
 }
 
 TEST_F(Headless, AHiddenButtonCannotBeTappedByPath) {

@@ -36,7 +36,7 @@ protected:
         server = std::dynamic_pointer_cast<FakeGameServer>(s.gameServer);
         bundles = std::dynamic_pointer_cast<FakeContentBundles>(s.contentBundles);
         lobby = std::dynamic_pointer_cast<placeholders::Lobby>(s.lobby);
-        level = std::dynamic_pointer_cast<placeholders::LevelScene>(s.levelScene);
+        level = std::dynamic_pointer_cast<FakeLevelScene>(s.levelScene);
         tutorials = std::dynamic_pointer_cast<placeholders::Tutorials>(s.tutorials);
         analytics = std::dynamic_pointer_cast<FakeAnalytics>(s.analytics);
         attribution = std::dynamic_pointer_cast<FakeAttribution>(s.attribution);
@@ -102,7 +102,7 @@ protected:
     std::shared_ptr<FakeGameServer> server;
     std::shared_ptr<FakeContentBundles> bundles;
     std::shared_ptr<placeholders::Lobby> lobby;
-    std::shared_ptr<placeholders::LevelScene> level;
+    std::shared_ptr<FakeLevelScene> level;
     std::shared_ptr<placeholders::Tutorials> tutorials;
     std::shared_ptr<FakeAnalytics> analytics;
     std::shared_ptr<FakeAttribution> attribution;

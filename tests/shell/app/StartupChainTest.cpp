@@ -142,6 +142,9 @@ TEST_F(StartupChainTest, TheTextOfAStepIsNotOverwrittenByTheStepBeforeIt) {
         std::function<void()> onGoal;
         void SetGoalTime() override { onGoal(); }
         void StartTimer(int32_t, float) override {}
+        bool IsAvailable() override { return true; }
+        void DecreaseHeart() override {}
+        void IncreaseHeart() override {}
     };
     auto probe = std::make_shared<Probe>();
     std::string shown;

@@ -233,6 +233,35 @@ void FakePlainSingletons::NewInstances() {
     if (s.newPlayer) s.player = s.newPlayer();
 }
 
+void FakeLevelScene::PlaceInScene(const services::SceneParts& parts) {
+    GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Game");
+    root->AddComponent<ui::Image>()->SetColor({0.55f, 0.75f, 0.9f, 1});
+    root_ = root;
+}
+
+void FakeLevelScene::Show(int32_t level, E_GameMode mode) {
+    shown.emplace_back(level, mode);
+    ShowLevel();
+}
+
+void FakeLevelScene::Hide() {
+    if (GameObject* r = root_.get()) r->SetActive(false);
+}
+
+bool FakeLevelScene::IsShow() {
+    GameObject* r = root_.get();
+    return r && r->activeInHierarchy();
+}
+
+void FakeLevelScene::ShowLevel() {
+    if (GameObject* r = root_.get()) r->SetActive(true);
+}
+
+void FakeLevelScene::LeaveGame(bool, bool, bool) {
+    Hide();
+    if (services::Lobby* lobby = StartupServices::Get().lobby.get()) lobby->Show();
+}
+
 StartupServices MakeFakeServices(int32_t language, std::string gameServerBase) {
     StartupServices s;
     s.recordStores = std::make_shared<FakeRecordStores>();
@@ -251,7 +280,7 @@ StartupServices MakeFakeServices(int32_t language, std::string gameServerBase) {
     s.player = s.newPlayer();
     s.lives = std::make_shared<FakeLives>();
     s.awayCoins = std::make_shared<FakeAwayCoins>();
-    s.levelScene = std::make_shared<placeholders::LevelScene>();
+    s.levelScene = std::make_shared<FakeLevelScene>();
     s.tutorials = std::make_shared<placeholders::Tutorials>();
     s.lobby = std::make_shared<placeholders::Lobby>();
     s.notices = std::make_shared<placeholders::Notices>();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,7 @@ public:
     std::map<int32_t, std::string> strings;
 };
 
-// The lives as the chain starts them: what StartTimer was handed.
+// The lives as the chain starts them (what StartTimer was handed) and as a level spends them.
 class FakeLives : public services::Lives {
 public:
     void SetGoalTime() override { ++goalTimeCalls; }
@@ -158,7 +159,12 @@ public:
         maxLife = nMaxLife;
         chargeSeconds = nChargeSeconds;
     }
+    // Lives are counted but never run out: nothing refills them here.
+    bool IsAvailable() override { return true; }
+    void DecreaseHeart() override { --life; }
+    void IncreaseHeart() override { ++life; }
     int goalTimeCalls = 0;
+    int32_t life = 5;
     int32_t maxLife = 0;
     float chargeSeconds = 0;
 };
@@ -229,8 +235,11 @@ public:
     std::string GetFoodDownloadResource(int32_t dishIndex) override;
     int32_t GetCoin() const override { return coin; }
     int32_t GetCreditCard() const override { return creditCard; }
+    void AddClearedLevel() override { ++cleared; }
+    int32_t challengeStep() override { return step; }
 
     int32_t cleared = 0;
+    int32_t step = 1;
     int32_t coin = 0, creditCard = 0;
     int8_t forceUpdate = 0;
     std::string advertisingId;
@@ -253,6 +262,27 @@ public:
 };
 
 // A restart's fresh player, through the set's own factory.
+// The level scene as the object "Game" under the scene roots (hidden until a level shows).
+class FakeLevelScene : public services::LevelScene {
+public:
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void Show(int32_t level, E_GameMode mode) override;
+    void Hide() override;
+    bool IsShow() override;
+    bool buttonEnabled() override { return buttons; }
+    void OnClickOption() override { ++optionClicks; }
+    // Back to the lobby.
+    void LeaveGame(bool a, bool b, bool initialise) override;
+    void UnregistAllHighlights() override {}
+    void ShowLevel();  // what a level start would do
+    bool buttons = false;
+    int optionClicks = 0;
+    std::vector<std::pair<int32_t, E_GameMode>> shown;  // the levels asked for
+
+private:
+    Ref<GameObject> root_;
+};
+
 class FakePlainSingletons : public services::PlainSingletons {
 public:
     void NewInstances() override;

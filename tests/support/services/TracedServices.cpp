@@ -160,6 +160,8 @@ public:
     std::string GetFoodDownloadResource(int32_t dish) override { return inner_->GetFoodDownloadResource(dish); }
     int32_t GetCoin() const override { return inner_->GetCoin(); }
     int32_t GetCreditCard() const override { return inner_->GetCreditCard(); }
+    void AddClearedLevel() override { Note("Player.AddClearedLevel"); inner_->AddClearedLevel(); }
+    int32_t challengeStep() override { return inner_->challengeStep(); }
 };
 
 class TracedLives : public Tracing<Lives> {
@@ -170,6 +172,9 @@ public:
         Note("Lives.StartTimer(" + std::to_string(nMaxLife) + "," + std::to_string(static_cast<int64_t>(nChargeSeconds)) + ")");
         inner_->StartTimer(nMaxLife, nChargeSeconds);
     }
+    bool IsAvailable() override { return inner_->IsAvailable(); }
+    void DecreaseHeart() override { Note("Lives.DecreaseHeart"); inner_->DecreaseHeart(); }
+    void IncreaseHeart() override { Note("Lives.IncreaseHeart"); inner_->IncreaseHeart(); }
 };
 
 class TracedAwayCoins : public Tracing<AwayCoins> {
@@ -182,6 +187,10 @@ public:
 class TracedLevelScene : public Tracing<LevelScene> {
 public:
     using Tracing::Tracing;
+    void Show(int32_t level, E_GameMode mode) override {
+        Note("LevelScene.Show(" + std::to_string(level) + "," + std::to_string(static_cast<int32_t>(mode)) + ")");
+        inner_->Show(level, mode);
+    }
     void Hide() override { Note("LevelScene.Hide"); inner_->Hide(); }
     bool IsShow() override { return inner_->IsShow(); }
     bool buttonEnabled() override { return inner_->buttonEnabled(); }

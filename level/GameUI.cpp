@@ -1,0 +1,26 @@
+#include "level/GameUI.h"
+
+#include "board/Board.h"
+#include "level/Game.h"
+#include "platform/core/Log.h"
+#include "ui/popup/PopupManager.h"
+#include "ui/popup/ResourceManager.h"
+
+namespace mw {
+
+void GameUI::OnClickOption() {
+    Game* game = Game::TryGet();
+    Board* board = game ? game->board : nullptr;
+    if (!board || !board->buttonEnabled()) return;
+    if (ResourceManager::Instance()->Get(E_Resource::PopupOption).empty()) {
+        // No options popup in this build: switching input off would leave the level without a way back.
+        log::Warning("GameUI: no in-level options to open");
+        return;
+    }
+    board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, false);
+    if (!PopupManager::Instance()->Show(E_Resource::PopupOption)) {
+        board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, true);
+    }
+}
+
+}  // namespace mw

@@ -1,0 +1,33 @@
+#pragma once
+// The level scene in the main scene, and the service through which the start-up chain, the back key and
+// the lobby reach it.
+//
+//   Scenes/Game                     the scene root (Game), hidden in the lobby
+//     Board                         the puzzle board (world space, drawn by the main camera)
+//     GameUI                        the HUD: LevelTitle (TextLevel, TextTitle), ClearCondition (Goal0..3: Icon, Left),
+//                                   MissionCount (Count), ButtonOption
+//   Scenes/GameLoading              the loading cover
+//   Scenes/MiniGame                 the mini-game host's stand-in (Label, Done)
+#include "shell/services/StartupServices.h"
+
+namespace mw {
+
+class Game;
+
+// Builds the objects above under the scene roots and wires the board's services; returns the scene root.
+Game* BuildLevelScene(const services::SceneParts& parts);
+
+class LevelSceneService : public services::LevelScene {
+public:
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void Show(int32_t nLevel, E_GameMode eMode) override;
+    void Hide() override;
+    bool IsShow() override;
+    bool buttonEnabled() override;
+    void OnClickOption() override;
+    void LeaveGame(bool bClearLevel, bool bCheckMiniGame, bool bInit) override;
+    // No object is lifted above the popups' dim yet.
+    void UnregistAllHighlights() override {}
+};
+
+}  // namespace mw
