@@ -150,12 +150,11 @@ void ScrollRect::LateUpdate() {
     bool first = !haveLast_;
     haveLast_ = true;
     lastContentPos_ = p;
+    // Raised for every move, also one that leaves the normalised position as it was (content that shrank
+    // under a view at its end): listeners lay themselves out from the content.
     Vector2 n = normalizedPosition();
-    if (!first && !(n == lastNormalized_)) {
-        lastNormalized_ = n;
-        onValueChanged_.Raise(n);
-    }
     lastNormalized_ = n;
+    if (!first) onValueChanged_.Raise(n);
 }
 
 }  // namespace mw::ui
