@@ -41,6 +41,7 @@
 #include "ui/UiServices.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
+#include "ui/option/PopupOption.h"
 #include "ui/template/FrameworkTemplates.h"
 
 namespace mw {
@@ -150,8 +151,12 @@ bool GameApp::Start(Engine& engine) {
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
     ui.deviceLanguage = [language] { return language; };
     ui.nativeDialog = devices_.dialog.get();
+    ui.appVersion = std::string(GameConfig::DEV_VERSION);
+    ui.supportMailAddress = settings_.supportMail;
+    ui.photoPageUrl = settings_.photoPageUrl;
     uiServices_ = UiServices::Install(std::move(ui));
     RegisterFrameworkTemplates();
+    RegisterOptionTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     services::StartupServices services = MakeServices();
@@ -212,7 +217,7 @@ services::StartupServices GameApp::MakeServices() {
     auto popups = std::make_shared<app::UiPopups>();
     s.messageBoxes = popups;
     s.popups = popups;
-    s.signInPanel = std::make_shared<ph::SignInPanel>();  // placeholder
+    s.signInPanel = std::make_shared<app::UiSignInPanel>();
     // Game data: the build constants, the bundle store and the tables read through it.
     s.buildConfig = std::make_shared<app::DataBuildConfig>();
     s.tables = std::make_shared<app::DataTables>(devices_.dialog.get(), [] { device::RequestQuit(); });
@@ -224,7 +229,9 @@ services::StartupServices GameApp::MakeServices() {
     // The level scene and the lobby.
     s.levelScene = std::make_shared<ph::LevelScene>();  // placeholder
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
-    s.lobby = std::make_shared<ph::Lobby>();  // placeholder
+    auto lobby = std::make_shared<ph::Lobby>();  // placeholder
+    lobby->onOption = [] { app::OpenLobbyOptions(); };
+    s.lobby = lobby;
     s.notices = std::make_shared<ph::Notices>();  // placeholder
     // Online services (stand-ins of online/standin until the real client, sign-in and analytics stand).
     s.analytics = std::make_shared<online::FirebaseAnalytics>(firebase_);

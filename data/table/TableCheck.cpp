@@ -321,6 +321,7 @@ const std::vector<int32_t>& RequiredStringIds() {
                                   180009, 180011, 190000, 190001, 190007, 190012, 190015, 190016, 200000, 200010,
                                   200011, 210106, 210107};
         for (int32_t id = 120000; id <= 120015; ++id) v.push_back(id);
+        for (int32_t id = 150100; id <= 150110; ++id) v.push_back(id);  // the options and the sign-in panel
         std::sort(v.begin(), v.end());
         return v;
     }();

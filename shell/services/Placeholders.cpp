@@ -7,22 +7,6 @@
 
 namespace mw::placeholders {
 
-void SignInPanel::Show(Action onStart) {
-    if (waitForPlayer) {
-        pending_ = std::move(onStart);
-        return;
-    }
-    if (onStart) onStart();
-}
-
-bool SignInPanel::Start() {
-    if (!pending_) return false;
-    Action a = std::move(pending_);
-    pending_ = nullptr;
-    a();
-    return true;
-}
-
 int32_t Player::GetLevelIndex(int32_t level) {
     if (level <= 10) return 0;
     return 1 + (level - 11) / 15;
@@ -65,6 +49,7 @@ void Lobby::PlaceInScene(const services::SceneParts& parts) {
     root->AddComponent<ui::Image>()->SetColor({0.95f, 0.85f, 0.7f, 1});
     uiparts::Label(root, "Title", "Lobby", 56, {600, 100}, {0, 500});
     state_ = uiparts::Label(root, "State", "", 26, {640, 600}, {0, 0});
+    if (onOption) uiparts::Button(root, "ButtonOption", "Options", {220, 90}, {230, 560}, onOption);
     root_ = root;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Placeholders for the game parts not built yet: the level scene, the lobby, the player's state, lives,
-// away-time coins, notices, tutorials, the sign-in panel, adverts and purchases. Each answers at once
+// away-time coins, notices, tutorials, adverts and purchases. Each answers at once
 // (within the call), so the start-up chain runs to its end; the level scene and the lobby show as plain
 // objects in the main scene, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
@@ -23,17 +23,6 @@ namespace mw::placeholders {
 
 using services::Action;
 
-class SignInPanel : public services::SignInPanel {
-public:
-    // Starts at once, as if the player had tapped start; with waitForPlayer it keeps the action for Start().
-    void Show(Action onStart) override;
-    bool Start();
-    bool waitForPlayer = false;
-
-private:
-    Action pending_;
-};
-
 // A new player who has cleared no level.
 class Player : public services::Player {
 public:
@@ -46,6 +35,8 @@ public:
     // Ten levels in the first dish, fifteen in each later one.
     int32_t GetLevelIndex(int32_t level) override;
     std::string GetFoodDownloadResource(int32_t dishIndex) override;
+    int32_t uid() override { return 0; }
+    bool isValidUID() override { return false; }  // no server id yet
 
     int32_t cleared = 0;
     int8_t forceUpdate = 0;
@@ -76,6 +67,9 @@ public:
     // Back to the lobby.
     void LeaveGame(bool a, bool b, bool initialise) override;
     void UnregistAllHighlights() override {}
+    void SetBoardTouchEnabled() override { buttons = true; }
+    // No question to ask: back to the lobby.
+    void ShowLeaveGame() override { LeaveGame(false, false, true); }
     void ShowLevel();  // what a level start would do
     bool buttons = false;
 
@@ -104,7 +98,11 @@ public:
     void SetEventButtons(bool open) override;
     bool IsFoodIntroShown() override { return foodIntroShown; }
     void ShowDownloadPopup(Action onHide) override;
+    void LocalizationTexts() override {}
     bool foodIntroShown = false;
+    // The options button's action (the lobby options of the interface framework, set by the app); without
+    // one the lobby shows no options button.
+    Action onOption;
     bool place = true;  // false: the scene has no lobby (not registered)
 
 private:

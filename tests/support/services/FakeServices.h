@@ -189,11 +189,46 @@ public:
     void SessionStart() override {}
 };
 
+// The sign-in platforms: a sign-in answers at once with `signInSucceeds`, or, with holdSignIns, waits for
+// Answer. A success marks the platform signed in and stored on this device; SignOut clears both.
 class FakeSocialLogin : public services::SocialLogin {
 public:
+    using Platform = services::SignInPlatform;
     void Initialize(Action onSuccess, Action onFail) override;
+    bool IsSignIn(Platform p) override { return signedIn.count(p) > 0; }
+    bool IsExistSignInLocal(Platform p) override { return storedLocally.count(p) > 0; }
+    void SignIn(Platform p, Action onSuccess, Action onFail) override;
+    void SignOut(Platform p) override;
+    // Answers the oldest held sign-in; false when none is held.
+    bool Answer(bool success);
+    std::size_t held() const { return held_.size(); }
+
     // Starts failing this many times, then succeed (-1: fail for ever).
     int failures = 0;
+    bool signInSucceeds = true;
+    bool holdSignIns = false;
+    std::set<Platform> signedIn, storedLocally;
+    std::vector<Platform> signInCalls, signOutCalls;
+
+private:
+    struct Held {
+        Platform platform;
+        Action onSuccess, onFail;
+    };
+    void Finish(Held h, bool success);
+    std::vector<Held> held_;
+};
+
+// The sign-in panel: starts at once, as if the player had tapped start; with waitForPlayer it keeps
+// the action for Start().
+class FakeSignInPanel : public services::SignInPanel {
+public:
+    void Show(Action onStart) override;
+    bool Start();
+    bool waitForPlayer = false;
+
+private:
+    Action pending_;
 };
 
 // The config reply sets the installed player's force_update.
