@@ -559,5 +559,33 @@ TEST(LobbyOptionsRun, TheOptionsOpenFromTheLobbySwitchTheLanguageAndClose) {
     }
 }
 
+
+// A sign-in from the options' social-login row: the stand-in signs in, the message tells of the restart and
+// its OK restarts; the new start screen's panel no longer offers that sign-in, and the row reads signed in.
+TEST(LobbyOptionsRun, ASignInFromTheOptionsRestartsTheGameSignedIn) {
+    GameRun run;
+    const std::string panel = "Container/Canvas/Popups/PopupManager/PopupOption/LobbyPanel";
+    const std::string script = kUntilLobby + "tap Container/Canvas/Scenes/Lobby/ButtonOption\nwait 30\n" + "tap " +
+                               panel + "/FacebookRow\nuntil " + kBoxOk + "\nwait 30\ndump " +
+                               run.DumpPath("message.json") + "\ntap " + kBoxOk + "\nuntil " + kLoginPanel +
+                               "/ButtonPlay\nwait 5\ndump " + run.DumpPath("again.json") + "\n" + kUntilLobby +
+                               "tap Container/Canvas/Scenes/Lobby/ButtonOption\nwait 30\ndump " +
+                               run.DumpPath("row.json") + "\n";
+    ASSERT_EQ(run.Start(script, R"({"language": "en"})"), 0) << run.log();
+    const Json message = run.Dump("message.json");
+    EXPECT_EQ(TextOf(message, "Desc"), "You are signed in. The game will restart.");
+    const Json again = run.Dump("again.json");
+    EXPECT_FALSE(Active(again, "ButtonFacebook")) << "signed in already";
+    EXPECT_TRUE(Active(again, "ButtonGoogle"));
+    const std::vector<std::string> calls = Calls(again);
+    EXPECT_EQ(Count(calls, "SocialLogin.SignIn(1)"), 1);
+    EXPECT_EQ(Count(calls, "PlainSingletons.NewInstances"), 1);
+    const Json row = run.Dump("row.json");
+    EXPECT_EQ(TextAt(row, "Canvas/Popups/PopupManager/PopupOption/LobbyPanel/FacebookRow/Label/Text"),
+              "Facebook: connected");
+    EXPECT_TRUE(ActiveAt(row, "Canvas/Popups/PopupManager/PopupOption/LobbyPanel/FacebookRow/Logined"));
+    EXPECT_EQ(ErrorLines(run.log()), std::vector<std::string>{}) << run.log();
+}
+
 }  // namespace
 }  // namespace mw
