@@ -90,6 +90,7 @@ public:
     void SetEventButtons(bool open) override { inner_->SetEventButtons(open); }
     bool IsFoodIntroShown() override { return inner_->IsFoodIntroShown(); }
     void ShowDownloadPopup(services::Action onHide) override { inner_->ShowDownloadPopup(std::move(onHide)); }
+    void LocalizationTexts() override { inner_->LocalizationTexts(); }
 
 private:
     std::shared_ptr<services::Lobby> inner_;

@@ -50,6 +50,7 @@
 #include "ui/UiServices.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
+#include "ui/option/PopupOption.h"
 #include "ui/template/FrameworkTemplates.h"
 
 namespace mw {
@@ -201,6 +202,10 @@ bool GameApp::Start(Engine& engine) {
         return level && level->IsShow();
     };
     playerServices_ = PlayerServices::Install(std::move(player));
+    // The top bar's buttons: the options stand; the shops and the goods flight join as they are built.
+    TopGoodsUI::Services bar;
+    bar.showOptionLobby = [] { app::OpenLobbyOptions(); };
+    topBarServices_ = TopGoodsUI::Services::Install(std::move(bar));
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     diskFull_ = LocalStoreShared::InstallDiskFullHandler(
         [](LocalStoreShared::RetryAction retry) { PellmoorDK::ShowLocalSpaceLackPopup(std::move(retry)); });
@@ -211,8 +216,12 @@ bool GameApp::Start(Engine& engine) {
     const int32_t language = static_cast<int32_t>(device::CurrentSystemLanguage(settings_.language));
     ui.deviceLanguage = [language] { return language; };
     ui.nativeDialog = devices_.dialog.get();
+    ui.appVersion = std::string(GameConfig::DEV_VERSION);
+    ui.supportMailAddress = settings_.supportMail;
+    ui.photoPageUrl = settings_.photoPageUrl;
     uiServices_ = UiServices::Install(std::move(ui));
     RegisterFrameworkTemplates();
+    RegisterOptionTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     // The away-coin popup belongs to the lobby; until it stands, offers are logged and recorded.
@@ -277,7 +286,7 @@ services::StartupServices GameApp::MakeServices() {
     auto popups = std::make_shared<app::UiPopups>();
     s.messageBoxes = popups;
     s.popups = popups;
-    s.signInPanel = std::make_shared<ph::SignInPanel>();  // placeholder
+    s.signInPanel = std::make_shared<app::UiSignInPanel>();
     // Game data: the build constants, the bundle store and the tables read through it.
     s.buildConfig = std::make_shared<app::DataBuildConfig>();
     s.tables = std::make_shared<app::DataTables>(devices_.dialog.get(), [] { device::RequestQuit(); });
@@ -293,6 +302,7 @@ services::StartupServices GameApp::MakeServices() {
     // The level scene and the lobby.
     s.levelScene = std::make_shared<LevelSceneService>();
     s.tutorials = std::make_shared<ph::Tutorials>();  // placeholder
+    // The lobby's options open from the top bar's button.
     s.lobby = std::make_shared<app::LobbyWithTopBar>(std::make_shared<ph::Lobby>());  // placeholder
     s.notices = std::make_shared<ph::Notices>();  // placeholder
     // Online services: the game-server client and the analytics wrapper, with stand-ins of online/standin

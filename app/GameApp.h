@@ -15,6 +15,7 @@
 #include "data/asset/IAssetSource.h"
 #include "data/bundles/ContentBundleEnvironment.h"
 #include "data/player/PlayerServices.h"
+#include "data/topbar/TopGoodsUI.h"
 #include "platform/core/Scoped.h"
 #include "platform/io/Files.h"
 #include "platform/io/Preferences.h"
@@ -100,6 +101,7 @@ private:
     Scoped<NetworkEnvironment> network_;
     Scoped<std::shared_ptr<AwayCoinPopup>> awayCoinPopup_;
     Scoped<PlayerServices> playerServices_;
+    Scoped<TopGoodsUI::Services> topBarServices_;
     Scoped<runner::GameHooks> scriptHooks_;  // the board for headless scripts
     Scoped<services::StartupServices> services_;  // last in, first out
 };

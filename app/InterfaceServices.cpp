@@ -1,11 +1,14 @@
 #include "app/InterfaceServices.h"
 
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Layers.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/cover/CoverManager.h"
 #include "ui/localization/FontManager.h"
 #include "ui/localization/LocalizationManager.h"
+#include "ui/login/LoginPanel.h"
+#include "ui/option/PopupOption.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/template/FrameworkTemplates.h"
@@ -60,6 +63,32 @@ void UiPopups::HideAll() {
 bool UiPopups::IsCoverShown() {
     CoverManager* cover = CoverManager::TryGet();
     return cover && cover->IsShowInHierarchy();
+}
+
+void UiSignInPanel::PlaceInScene(const services::SceneParts& parts) {
+    panel_.reset();
+    GameObject* screen = parts.uiCanvas ? parts.uiCanvas->FindChild("InitScreen") : nullptr;
+    if (!screen) {
+        log::Error("sign-in panel: the scene has no start screen");
+        return;
+    }
+    panel_ = BuildLoginPanel(screen);
+}
+
+void UiSignInPanel::Show(services::Action onStart) {
+    if (LoginPanel* panel = panel_.get()) {
+        panel->Show(std::move(onStart));
+        return;
+    }
+    // Without its panel the start-up would wait for ever: go on as if the player had tapped Play.
+    log::Error("sign-in panel: none in the scene; going on without it");
+    if (onStart) onStart();
+}
+
+void OpenLobbyOptions() {
+    PopupManager* popups = PopupManager::Instance();
+    if (PopupOption* option = popups ? popups->Show<PopupOption>(E_Resource::PopupOption) : nullptr)
+        option->SetData(PopupOption::E_Type::LOBBY);
 }
 
 bool ServicesTextSource::IsLoaded() const {

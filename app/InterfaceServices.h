@@ -2,8 +2,13 @@
 // The interface framework behind the start-up chain's service interfaces: the display language and
 // fonts, the common message box, the popup registry and the input cover. The labels read their texts
 // through the tables' slot (ServicesTextSource), the string table in the display language.
+#include "platform/engine/Object.h"
 #include "shell/services/StartupServices.h"
 #include "ui/localization/TextSource.h"
+
+namespace mw {
+class LoginPanel;
+}
 
 namespace mw::app {
 
@@ -24,6 +29,19 @@ public:
     void HideAll() override;
     bool IsCoverShown() override;
 };
+
+// The sign-in panel of the start screen (LoginPanel), placed inside the start screen.
+class UiSignInPanel : public services::SignInPanel {
+public:
+    void PlaceInScene(const services::SceneParts& parts) override;
+    void Show(services::Action onStart) override;
+
+private:
+    Ref<LoginPanel> panel_;
+};
+
+// Opens the lobby form of the options popup.
+void OpenLobbyOptions();
 
 // The string table as the StartupServices' tables slot answers it.
 class ServicesTextSource : public TextSource {

@@ -120,4 +120,12 @@ void LevelSceneService::LeaveGame(bool bClearLevel, bool bCheckMiniGame, bool bI
     if (Game* game = Game::TryGet()) game->LeaveGame(bClearLevel, bCheckMiniGame, bInit);
 }
 
+void LevelSceneService::SetBoardTouchEnabled() {
+    if (Game* game = Game::TryGet(); game && game->board) game->board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, true);
+}
+
+void LevelSceneService::ShowLeaveGame() {
+    if (Game* game = Game::TryGet()) game->FailedLevel(0.0f);
+}
+
 }  // namespace mw

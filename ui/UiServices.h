@@ -35,6 +35,11 @@ struct UiServices {
     // (nothing when the bundle is not there).
     std::function<int32_t(int32_t decoId)> decoCategoryOf;
     std::function<render::SpriteRef(int32_t dishIndex)> downloadedDishSprite;
+    // What the options show and open: the build's version string, the support mail's address, and
+    // the page of the outside photo account (empty: the link does nothing).
+    std::string appVersion;
+    std::string supportMailAddress;
+    std::string photoPageUrl;
 
     // The installed set (empty when none is).
     static UiServices& Get();

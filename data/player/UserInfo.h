@@ -82,9 +82,9 @@ public:
     void UpdateServerDataChallengeForce(int32_t step, int32_t reward, int32_t client_time);
 
     // ---- ids and flags ----
-    int32_t uid();
+    int32_t uid() override;
     void set_uid(int32_t value);
-    bool isValidUID();
+    bool isValidUID() override;
     void set_clearedLevel(int32_t value);
     int32_t currentLevel();
     bool isExtendedLivingroom();

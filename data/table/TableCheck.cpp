@@ -322,6 +322,7 @@ const std::vector<int32_t>& RequiredStringIds() {
                                   200011, 210106, 210107};
         for (int32_t id = 120000; id <= 120015; ++id) v.push_back(id);
         v.push_back(190017);  // a level that cannot be loaded
+        for (int32_t id = 150100; id <= 150110; ++id) v.push_back(id);  // the options and the sign-in panel
         std::sort(v.begin(), v.end());
         return v;
     }();

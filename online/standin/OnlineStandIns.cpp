@@ -45,6 +45,21 @@ void PlatformSocialLogin::Initialize(services::Action onSuccess, services::Actio
     platform_->Initialize(PlatformManager::E_Platform::FACEBOOK, std::move(onSuccess), std::move(onFail));
 }
 
+namespace {
+PlatformManager::E_Platform ToPlatform(services::SignInPlatform p) {
+    return static_cast<PlatformManager::E_Platform>(static_cast<int32_t>(p));
+}
+}  // namespace
+
+bool PlatformSocialLogin::IsSignIn(services::SignInPlatform p) { return platform_->IsSignIn(ToPlatform(p)); }
+bool PlatformSocialLogin::IsExistSignInLocal(services::SignInPlatform p) {
+    return platform_->IsExistSignInLocal(ToPlatform(p));
+}
+void PlatformSocialLogin::SignIn(services::SignInPlatform p, services::Action onSuccess, services::Action onFail) {
+    platform_->SignIn(ToPlatform(p), std::move(onSuccess), std::move(onFail));
+}
+void PlatformSocialLogin::SignOut(services::SignInPlatform p) { platform_->SignOut(ToPlatform(p)); }
+
 void LocalPushService::CancelLocalPushNotification(int32_t id) {
     LocalPushManager::Instance()->CancelLocalPushNotification(id);
 }

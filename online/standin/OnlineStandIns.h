@@ -42,6 +42,10 @@ class PlatformSocialLogin : public services::SocialLogin {
 public:
     explicit PlatformSocialLogin(std::shared_ptr<PlatformManager> platform) : platform_(std::move(platform)) {}
     void Initialize(services::Action onSuccess, services::Action onFail) override;
+    bool IsSignIn(services::SignInPlatform platform) override;
+    bool IsExistSignInLocal(services::SignInPlatform platform) override;
+    void SignIn(services::SignInPlatform platform, services::Action onSuccess, services::Action onFail) override;
+    void SignOut(services::SignInPlatform platform) override;
 
 private:
     std::shared_ptr<PlatformManager> platform_;

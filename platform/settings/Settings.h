@@ -55,6 +55,8 @@ struct Settings {
     // The store's public key (Base64 RSA) for receipt checks.
     std::string storePublicKey;
     std::string supportMail = "support@mirthwell.example";
+    // The outside photo account's page the options link to; empty: the link does nothing.
+    std::string photoPageUrl;
     std::string applicationId = "com.mirthwell.game";
     std::vector<std::string> interstitialUnitIds = {"sim-app-pub-0000000000000000/0000000001"};
     std::vector<std::string> rewardedUnitIds = {"sim-app-pub-0000000000000000/0000000002",
@@ -74,8 +76,8 @@ struct Settings {
     std::string Describe() const;
 };
 MW_FIELDS(Settings, gameServerUrl, contentServerUrl, bundlePassword, attributionKey, storePublicKey, supportMail,
-          applicationId, interstitialUnitIds, rewardedUnitIds, dataFolder, packageFolder, deviceId, language,
-          httpConnectTimeoutSeconds, httpTimeoutSeconds, sdk)
+          photoPageUrl, applicationId, interstitialUnitIds, rewardedUnitIds, dataFolder, packageFolder, deviceId,
+          language, httpConnectTimeoutSeconds, httpTimeoutSeconds, sdk)
 
 // The names of the values Describe() redacts.
 const std::vector<std::string>& SecretSettingNames();

@@ -7,22 +7,6 @@
 
 namespace mw::placeholders {
 
-void SignInPanel::Show(Action onStart) {
-    if (waitForPlayer) {
-        pending_ = std::move(onStart);
-        return;
-    }
-    if (onStart) onStart();
-}
-
-bool SignInPanel::Start() {
-    if (!pending_) return false;
-    Action a = std::move(pending_);
-    pending_ = nullptr;
-    a();
-    return true;
-}
-
 void Lobby::PlaceInScene(const services::SceneParts& parts) {
     root_.reset();
     state_.reset();

@@ -1,8 +1,8 @@
 #pragma once
-// Placeholders for the game parts not built yet: the lobby, notices, tutorials, the sign-in panel,
-// adverts and purchases. Each answers at once (within the call), so the start-up chain runs to its
-// end; the lobby shows as a plain object in the main scene with a button that starts the player's
-// next level, so a headless dump tells where the game is. README.md's "What the game does
+// Placeholders for the game parts not built yet: the lobby, notices, tutorials, adverts and
+// purchases. Each answers at once (within the call), so the start-up chain runs to its end; the
+// lobby shows as a plain object in the main scene with a button that starts the player's next
+// level, so a headless dump tells where the game is. README.md's "What the game does
 // not do (yet)" lists the same parts; the service table in app/GameApp.cpp names each slot that holds one.
 // When a part is built, its line in that table changes and its class here goes.
 //
@@ -22,17 +22,6 @@ class Text;
 namespace mw::placeholders {
 
 using services::Action;
-
-class SignInPanel : public services::SignInPanel {
-public:
-    // Starts at once, as if the player had tapped start; with waitForPlayer it keeps the action for Start().
-    void Show(Action onStart) override;
-    bool Start();
-    bool waitForPlayer = false;
-
-private:
-    Action pending_;
-};
 
 class Tutorials : public services::Tutorials {
 public:
@@ -58,6 +47,7 @@ public:
     void SetEventButtons(bool open) override;
     bool IsFoodIntroShown() override { return foodIntroShown; }
     void ShowDownloadPopup(Action onHide) override;
+    void LocalizationTexts() override {}
     bool foodIntroShown = false;
     bool place = true;  // false: the scene has no lobby (not registered)
 

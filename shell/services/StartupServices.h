@@ -167,6 +167,9 @@ public:
     virtual void AddClearedLevel() = 0;
     // The next step of today's daily challenge (1 to 5, above 5 all done).
     virtual int32_t challengeStep() = 0;
+    // The game server's id of the player, and whether it has given one.
+    virtual int32_t uid() = 0;
+    virtual bool isValidUID() = 0;
 };
 
 class Lives : public virtual Service {
@@ -205,6 +208,10 @@ public:
     virtual void LeaveGame(bool a, bool b, bool initialise) = 0;
     // Objects lifted above the popup dim go back.
     virtual void UnregistAllHighlights() = 0;
+    // The in-level options closed by any way but give-up: the board takes all its input again.
+    virtual void SetBoardTouchEnabled() = 0;
+    // The in-level options' give-up: the leave, restart or continue question.
+    virtual void ShowLeaveGame() = 0;
 };
 
 class Tutorials : public virtual Service {
@@ -230,6 +237,9 @@ public:
     virtual bool IsFoodIntroShown() = 0;
     // The download popup for every dish's art; onHide runs when it closes.
     virtual void ShowDownloadPopup(Action onHide) = 0;
+    // The display language changed: the texts the lobby sets by code (the daily challenge's label, the
+    // level ball's dish name) are written again.
+    virtual void LocalizationTexts() = 0;
 };
 
 class Notices : public virtual Service {
@@ -269,10 +279,21 @@ public:
     virtual void SessionStart() = 0;
 };
 
+// The sign-in platforms, by the platform manager's numbers.
+enum class SignInPlatform : int32_t { NONE = 0, FACEBOOK = 1, GOOGLE_PLAY = 2, SIGNIN_WITH_APPLE = 3 };
+
 class SocialLogin : public virtual Service {
 public:
     // Starts the social login's SDK; one of the two runs on a later frame.
     virtual void Initialize(Action onSuccess, Action onFail) = 0;
+    // That platform's account is signed in now.
+    virtual bool IsSignIn(SignInPlatform platform) = 0;
+    // This device has signed in with that platform before (a stored user id other than "0").
+    virtual bool IsExistSignInLocal(SignInPlatform platform) = 0;
+    // Exactly one of the two runs once, on a later frame (possibly much later); either may be empty.
+    virtual void SignIn(SignInPlatform platform, Action onSuccess, Action onFail) = 0;
+    // Signed out at once; the stored user id becomes "0".
+    virtual void SignOut(SignInPlatform platform) = 0;
 };
 
 class GameServer : public virtual Service {

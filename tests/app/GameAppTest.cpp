@@ -27,6 +27,8 @@
 #include "shell/app/Container.h"
 #include "shell/util/EngineDialog.h"
 #include "shell/app/PellmoorDK.h"
+#include "platform/ui/Button.h"
+#include "ui/login/LoginPanel.h"
 #include "shell/anim/RoutineHost.h"
 #include "shell/prefs/PrefsManager.h"
 #include "shell/records/LocalDataManager.h"
@@ -100,15 +102,22 @@ protected:
         return "\"contentServerUrl\": \"" + cdn->url() + "\", \"gameServerUrl\": \"" + gs->url() + "\"";
     }
     // Frames until the predicate holds: the bundles answer over HTTP, so the limit is in real time, and
-    // far enough that only a start-up that never ends runs into it.
+    // far enough that only a start-up that never ends runs into it. The player taps Play whenever the
+    // sign-in panel waits for it (at every start and after each restart).
     bool StepUntil(const std::function<bool()>& done, double seconds = 60.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
+            PressPlayIfAsked();
             harness.Step(1);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
+    }
+    void PressPlayIfAsked() {
+        GameObject* go = GameObject::Find("Container/Canvas/InitScreen/LoginPanel");
+        LoginPanel* panel = go ? go->GetComponent<LoginPanel>() : nullptr;
+        if (panel && panel->IsShowInHierachy() && panel->buttonPlay) panel->buttonPlay->onClick().Raise();
     }
     ::testing::AssertionResult StepToLobby() {
         if (StepUntil([] { return Container::TryGet() && Container::TryGet()->startupComplete(); }))

@@ -23,6 +23,7 @@ namespace {
 // The lobby as the away-coin clock asks it: showing or not.
 class FakeLobby : public services::Lobby {
 public:
+    void LocalizationTexts() override {}
     bool IsRegistered() override { return true; }
     void Hide() override { shown = false; }
     void Show() override { shown = true; }

@@ -34,6 +34,7 @@ using FakeWallet = FakePlayer;  // the bar reads its coin and creditCard
 
 class FakeLobby : public services::Lobby {
 public:
+    void LocalizationTexts() override {}
     bool IsRegistered() override { return true; }
     void Hide() override { shown = false; }
     void Show() override { shown = true; }

@@ -102,6 +102,9 @@ const std::vector<std::pair<int, int>> kTaps = {{0, 1}, {1, 0}, {0, 4}, {0, 5}, 
 
 TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComesBack) {
     std::string script =
+        // The sign-in panel waits for Play.
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
         "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
         "wait 30\n"
         "dump " + Path("lobby.json") + "\n"
@@ -175,6 +178,9 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
 
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {
     const std::string script =
+        // The sign-in panel waits for Play.
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
         "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
         "tap cell 0 0\n";
     EXPECT_EQ(Run(script), 1);

@@ -74,7 +74,8 @@ public:
         Write(File("script.txt"), script);
         const char* program = build == Build::Traced ? "app/mirthwell_traced" : "app/mirthwell";
         std::vector<std::string> args{(BinaryDir() / program).string(), "--headless", "--fixed-dt", "0.0166667",
-                                      "--data-dir", (dir_ / "data").string(), "--script", File("script.txt").string()};
+                                      "--data-dir", (dir_ / "data").string(), "--script", File("script.txt").string(),
+                                      "--screenshot-dir", (dir_ / "screens").string()};
         Json values = settings.empty() ? Json::object() : Json::parse(settings);
         if (content == Content::Online) {
             // A copy of its own, so the server's request log stays in this run's folder.
@@ -105,6 +106,7 @@ public:
     std::string log() const { return ReadAll(File("stderr.txt")); }
     // The chain's call that sets the versioned game-server address (version 1 in the tables).
     std::string SetServerCall() const { return "BuildConfig.SetGameServerURL(" + gameServerUrl_ + "1/)"; }
+    fs::path Screenshot(const std::string& name) const { return dir_ / "screens" / (name + ".png"); }
     Json Dump(const std::string& name) const { return Json::parse(ReadAll(File(name))); }
     std::string DumpPath(const std::string& name) const { return File(name).string(); }
 
@@ -151,6 +153,29 @@ const Json* Find(const Json& dump, const std::string& name) {
     return root ? FindIn(*root, name) : nullptr;
 }
 
+// The object at a path of names below the main scene's root ("Canvas/Popups/..."), or null.
+const Json* At(const Json& dump, const std::string& path) {
+    const Json* at = ContainerRoot(dump);
+    std::stringstream parts(path);
+    for (std::string name; at && std::getline(parts, name, '/');) {
+        const Json* next = nullptr;
+        for (const Json& c : (*at)["children"])
+            if (c["name"] == name) next = &c;
+        at = next;
+    }
+    return at;
+}
+
+std::string TextAt(const Json& dump, const std::string& path) {
+    const Json* o = At(dump, path);
+    return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string("<no " + path + ">");
+}
+
+bool ActiveAt(const Json& dump, const std::string& path) {
+    const Json* o = At(dump, path);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+}
+
 std::string TextOf(const Json& dump, const std::string& name) {
     const Json* o = Find(dump, name);
     return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
@@ -188,7 +213,10 @@ int Count(const std::vector<std::string>& calls, const std::string& entry) {
 // Frames dumped one by one from the start. The bundle pass and the art check answer over HTTP, so the
 // scripts wait in real time ("until") for what start-up ends in, then give the frame a little time.
 constexpr int kStartFrames = 150;
-const std::string kUntilLobby = "until Container/Canvas/Scenes/Lobby/State = event drawer open\nwait 30\n";
+// The sign-in panel waits for the player's Play at every start (and after each restart).
+const std::string kLoginPanel = "Container/Canvas/InitScreen/LoginPanel";
+const std::string kUntilLobby = "until " + kLoginPanel + "/ButtonPlay\ntap " + kLoginPanel +
+                                "/ButtonPlay\nuntil Container/Canvas/Scenes/Lobby/State = event drawer open\nwait 30\n";
 
 // The first frames dumped one by one ("f1.json" ...), then `then`, then "end.json".
 std::string DumpStartFrames(const GameRun& run, const std::string& then) {
@@ -211,7 +239,7 @@ std::vector<std::string> ProgressTexts(const std::string& log) {
 const std::vector<std::string> kProgressTexts = {
     "Getting the kitchen ready...",      // the analytics service starts
     "Connecting to the sign-in service...",
-    "Signing in...",                     // the sign-in panel (it starts at once here)
+    "Signing in...",                     // the sign-in panel, until the script taps Play
     "Checking for updates...",           // the server's config
     "Checking your account...",          // verify
     "Loading your progress...",          // the player's server record
@@ -489,6 +517,92 @@ TEST(StartupRun, APackageWithoutItsTablesStopsAtAMessageInsteadOfWaiting) {
     EXPECT_TRUE((*message)["activeInHierarchy"].get<bool>());
     EXPECT_EQ((*message)["text"], "The game data could not be loaded. Please reinstall the game.");
     EXPECT_FALSE(fs::exists(run.File("after.json")));
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// From the lobby: the options button opens the lobby options, the language picker switches the
+// whole popup to Japanese, and both close again. The screenshots stay in the run's folder when a check
+// fails, and are copied to MW_SCREENSHOT_COPY when that is set (to look at them).
+TEST(LobbyOptionsRun, TheOptionsOpenFromTheLobbySwitchTheLanguageAndClose) {
+    GameRun run;
+    const std::string popup = "Container/Canvas/Popups/PopupManager/PopupOption";
+    const std::string panel = popup + "/LobbyPanel";
+    const std::string script = kUntilLobby + "tap Container/Canvas/Popups/PopupManager/TopGoodsUI/Bar/ButtonOption\nwait 30\n" +
+                               "screenshot options\ndump " + run.DumpPath("options.json") + "\n" +
+                               "tap " + panel + "/ButtonLocalization\nwait 5\nscreenshot picker\n" +
+                               "tap " + panel + "/Localization/ButtonJapanese\nwait 5\n" +
+                               "dump " + run.DumpPath("japanese.json") + "\n" +
+                               "tap " + panel + "/Localization/ButtonX\nwait 5\nscreenshot japanese\n" +
+                               "tap " + panel + "/ButtonX\nwait 30\nscreenshot closed\n" +
+                               "dump " + run.DumpPath("closed.json") + "\n";
+    ASSERT_EQ(run.Start(script, R"({"language": "en"})"), 0) << run.log();
+
+    const std::string in = "Canvas/Popups/PopupManager/PopupOption/LobbyPanel";
+    const Json options = run.Dump("options.json");
+    ASSERT_TRUE(ActiveAt(options, in)) << "the lobby form";
+    EXPECT_FALSE(ActiveAt(options, "Canvas/Popups/PopupManager/PopupOption/InGamePanel"));
+    EXPECT_EQ(TextAt(options, in + "/Title/Text"), "Options");
+    EXPECT_EQ(TextAt(options, in + "/RowBGM/Caption/Text"), "Music");
+    EXPECT_EQ(TextAt(options, in + "/TextVersion/Text"), "Version:2.3.0");
+    EXPECT_EQ(TextAt(options, in + "/FacebookRow/Label/Text"), "Facebook: connect");
+    EXPECT_TRUE(ActiveAt(options, in + "/GooglePlayRow"));
+    EXPECT_FALSE(ActiveAt(options, in + "/AppleRow"));
+    EXPECT_FALSE(ActiveAt(options, in + "/Localization"));
+
+    const Json japanese = run.Dump("japanese.json");
+    EXPECT_EQ(TextAt(japanese, in + "/Title/Text"), "設定");
+    EXPECT_EQ(TextAt(japanese, in + "/RowSFX/Caption/Text"), "効果音");
+    EXPECT_EQ(TextAt(japanese, in + "/RowBGM/ButtonOn/Text"), "オン");
+    EXPECT_EQ(TextAt(japanese, in + "/TextVersion/Text"), "バージョン:2.3.0");
+    EXPECT_EQ(TextAt(japanese, in + "/FacebookRow/Label/Text"), "Facebook：接続する");
+    EXPECT_EQ(TextAt(japanese, in + "/Localization/Title/Text"), "言語");
+    EXPECT_EQ(Count(Calls(japanese), "Lobby.LocalizationTexts"), 1);
+
+    const Json closed = run.Dump("closed.json");
+    EXPECT_FALSE(ActiveAt(closed, "Canvas/Popups/PopupManager/PopupOption"));
+    EXPECT_TRUE(Active(closed, "Lobby"));
+    EXPECT_EQ(ErrorLines(run.log()), std::vector<std::string>{}) << run.log();
+    for (const char* shot : {"options", "picker", "japanese", "closed"}) {
+        EXPECT_TRUE(fs::exists(run.Screenshot(shot))) << shot;
+        if (const char* copy = std::getenv("MW_SCREENSHOT_COPY")) {
+            fs::create_directories(copy);
+            fs::copy_file(run.Screenshot(shot), fs::path(copy) / (std::string("options-") + shot + ".png"),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+
+// A sign-in from the options' social-login row: the stand-in signs in, the message tells of the restart and
+// its OK restarts; the new start screen's panel no longer offers that sign-in, and the row reads signed in.
+TEST(LobbyOptionsRun, ASignInFromTheOptionsRestartsTheGameSignedIn) {
+    GameRun run;
+    const std::string panel = "Container/Canvas/Popups/PopupManager/PopupOption/LobbyPanel";
+    const std::string script = kUntilLobby + "tap Container/Canvas/Popups/PopupManager/TopGoodsUI/Bar/ButtonOption\nwait 30\n" + "tap " +
+                               panel + "/FacebookRow\nuntil " + kBoxOk + "\nwait 30\ndump " +
+                               run.DumpPath("message.json") + "\ntap " + kBoxOk + "\nuntil " + kLoginPanel +
+                               "/ButtonPlay\nwait 5\ndump " + run.DumpPath("again.json") + "\n" + kUntilLobby +
+                               "tap Container/Canvas/Popups/PopupManager/TopGoodsUI/Bar/ButtonOption\nwait 30\ndump " +
+                               run.DumpPath("row.json") + "\n";
+    ASSERT_EQ(run.Start(script, R"({"language": "en"})"), 0) << run.log();
+    const Json message = run.Dump("message.json");
+    EXPECT_EQ(TextOf(message, "Desc"), "You are signed in. The game will restart.");
+    const Json again = run.Dump("again.json");
+    EXPECT_FALSE(Active(again, "ButtonFacebook")) << "signed in already";
+    EXPECT_TRUE(Active(again, "ButtonGoogle"));
+    const std::vector<std::string> calls = Calls(again);
+    EXPECT_EQ(Count(calls, "SocialLogin.SignIn(1)"), 1);
+    EXPECT_EQ(Count(calls, "PlainSingletons.NewInstances"), 1);
+    const Json row = run.Dump("row.json");
+    EXPECT_EQ(TextAt(row, "Canvas/Popups/PopupManager/PopupOption/LobbyPanel/FacebookRow/Label/Text"),
+              "Facebook: connected");
+    EXPECT_TRUE(ActiveAt(row, "Canvas/Popups/PopupManager/PopupOption/LobbyPanel/FacebookRow/Logined"));
+    EXPECT_EQ(ErrorLines(run.log()), std::vector<std::string>{}) << run.log();
 }
 
 }  // namespace

@@ -109,7 +109,9 @@ bool Active(const Json& dump, const std::string& name) {
 
 TEST(TopBarRun, TheBarSlidesInOverTheLobbyWithThePlayersNumbers) {
     LobbyRun run;
-    const std::string script = "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
+    const std::string script = "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+                               "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+                               "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
                                "wait 1.5s\n"
                                "screenshot lobby\n"
                                "dump " + run.Path("lobby.json").string() + "\n";

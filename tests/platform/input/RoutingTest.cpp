@@ -185,6 +185,7 @@ TEST_F(Routing, DraggingAScrollViewMovesItsContentAndCancelsTheClick) {
     crt->SetAnchoredPosition({0, 0});
     scroll->SetContent(crt);
     scroll->SetHorizontal(false);
+    scroll->SetInertia(false);  // the drag alone; the glide after a release has its own test
     std::vector<Vector2> changes;
     scroll->onValueChanged().SubscribeForLifetime([&](Vector2 v) { changes.push_back(v); });
     ui::Button* cell = MakeButton(content, "Cell", 0, -100, 280, 100);
@@ -215,6 +216,103 @@ TEST_F(Routing, DraggingAScrollViewMovesItsContentAndCancelsTheClick) {
     EXPECT_EQ(changes.size(), before + 1);  // and only when it moved
     scroll->SetVerticalNormalizedPosition(3);  // clamped
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);
+}
+
+// A scroll view over a 1400-tall content in a 400-tall view (1000 hidden below), top shown.
+struct ScrollSetup {
+    ui::ScrollRect* scroll;
+    ui::RectTransform* content;
+};
+
+class Gliding : public Routing {
+protected:
+    ScrollSetup Make(float contentHeight = 1400) {
+        ui::Image* view = MakeImage(canvas, "Scroll", 0, 0, 300, 400, {0.2f, 0.2f, 0.2f, 1});
+        view->gameObject()->AddComponent<ui::Mask>();
+        auto* scroll = view->gameObject()->AddComponent<ui::ScrollRect>();
+        GameObject* content = GameObject::Create("Content", view->gameObject());
+        auto* crt = ui::RectOf(content);
+        crt->SetAnchors({0, 1}, {1, 1});
+        crt->SetPivot({0.5f, 1});
+        crt->SetSizeDelta({0, contentHeight});
+        crt->SetAnchoredPosition({0, 0});
+        scroll->SetContent(crt);
+        scroll->SetHorizontal(false);
+        harness.Step();
+        return {scroll, crt};
+    }
+    // Drags upwards by `pixels` over `frames` frames (so the content follows upwards), then releases.
+    void Fling(float pixels, int frames) {
+        input::Input::PushPointerDown(Centre(0, -100));
+        harness.Step();
+        for (int i = 1; i <= frames; ++i) {
+            input::Input::PushPointerMove(Centre(0, -100 + pixels * i / frames));
+            harness.Step();
+        }
+        input::Input::PushPointerUp(Centre(0, -100 + pixels));
+        harness.Step();
+    }
+};
+
+TEST_F(Gliding, AReleasedDragGlidesOnSlowingDownAndStops) {
+    ScrollSetup s = Make();
+    Fling(150, 5);  // 30 px a frame: about 1800 px/s at 60 frames a second
+    const float released = s.content->anchoredPosition().y;
+    EXPECT_GT(s.scroll->velocity().y, 100);
+    harness.Step(5);
+    const float later = s.content->anchoredPosition().y;
+    EXPECT_GT(later, released) << "keeps moving the way it was dragged";
+    const float speed = s.scroll->velocity().y;
+    harness.Step(5);
+    EXPECT_LT(s.scroll->velocity().y, speed) << "slows down";
+    harness.Step(600);
+    EXPECT_EQ(s.scroll->velocity().y, 0) << "comes to rest";
+    const float rest = s.content->anchoredPosition().y;
+    harness.Step(30);
+    EXPECT_EQ(s.content->anchoredPosition().y, rest);
+    EXPECT_LE(rest, 1000 + 1e-3f);
+}
+
+TEST_F(Gliding, AGlideStopsAtTheEndWithoutOvershooting) {
+    ScrollSetup s = Make(600);  // 200 hidden: a hard fling reaches the end
+    std::vector<float> seen;
+    s.scroll->onValueChanged().SubscribeForLifetime([&](Vector2 v) { seen.push_back(v.y); });
+    Fling(300, 3);
+    harness.Step(120);
+    EXPECT_NEAR(s.content->anchoredPosition().y, 200, 1e-3f);
+    EXPECT_EQ(s.scroll->velocity().y, 0);
+    for (float y : seen) EXPECT_GE(y, -1e-4f) << "never reported past the end";
+}
+
+TEST_F(Gliding, WithoutInertiaOrAtRateZeroTheReleaseStopsTheContent) {
+    for (int mode = 0; mode < 2; ++mode) {
+        ScrollSetup s = Make();
+        if (mode == 0) s.scroll->SetInertia(false);
+        if (mode == 1) s.scroll->SetDecelerationRate(0);
+        Fling(150, 5);
+        harness.Step();
+        const float rest = s.content->anchoredPosition().y;
+        harness.Step(10);
+        EXPECT_EQ(s.content->anchoredPosition().y, rest) << "mode " << mode;
+        Destroy(s.scroll->gameObject());
+        harness.Step();
+    }
+}
+
+TEST_F(Gliding, ContentThatShrinksUnderAScrolledViewIsPulledBackAndReported) {
+    ScrollSetup s = Make();
+    std::vector<float> seen;
+    s.scroll->onValueChanged().SubscribeForLifetime([&](Vector2 v) { seen.push_back(v.y); });
+    s.scroll->SetVerticalNormalizedPosition(0);  // the bottom: content at 1000
+    harness.Step();
+    s.content->SetSizeDelta({0, 900});  // 500 hidden now
+    harness.Step();
+    EXPECT_NEAR(s.content->anchoredPosition().y, 500, 1e-3f);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(seen.back(), 0, 1e-4f);
+    s.content->SetSizeDelta({0, 300});  // shorter than the view: back to the top
+    harness.Step();
+    EXPECT_NEAR(s.content->anchoredPosition().y, 0, 1e-3f);
 }
 
 TEST_F(Routing, MaskedOutPartsTakeNoTouches) {

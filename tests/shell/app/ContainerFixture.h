@@ -42,7 +42,7 @@ protected:
         attribution = std::dynamic_pointer_cast<FakeAttribution>(s.attribution);
         sound = std::dynamic_pointer_cast<FakeSound>(s.sound);
         timers = std::dynamic_pointer_cast<FakeTimers>(s.timers);
-        signIn = std::dynamic_pointer_cast<placeholders::SignInPanel>(s.signInPanel);
+        signIn = std::dynamic_pointer_cast<FakeSignInPanel>(s.signInPanel);
         tables = std::dynamic_pointer_cast<FakeTables>(s.tables);
         s.nativeDialog = &dialog;
         s.advertisingId = &adId;
@@ -108,7 +108,7 @@ protected:
     std::shared_ptr<FakeAttribution> attribution;
     std::shared_ptr<FakeSound> sound;
     std::shared_ptr<FakeTimers> timers;
-    std::shared_ptr<placeholders::SignInPanel> signIn;
+    std::shared_ptr<FakeSignInPanel> signIn;
     std::shared_ptr<FakeTables> tables;
     sdk::HeadlessDialog dialog;
     device::ScriptedAdvertisingId adId;

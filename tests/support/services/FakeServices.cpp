@@ -202,6 +202,56 @@ void FakeSocialLogin::Initialize(Action onSuccess, Action onFail) {
     if (onSuccess) onSuccess();
 }
 
+void FakeSocialLogin::SignIn(Platform p, Action onSuccess, Action onFail) {
+    signInCalls.push_back(p);
+    Held h{p, std::move(onSuccess), std::move(onFail)};
+    if (holdSignIns) {
+        held_.push_back(std::move(h));
+        return;
+    }
+    Finish(std::move(h), signInSucceeds);
+}
+
+void FakeSocialLogin::SignOut(Platform p) {
+    signOutCalls.push_back(p);
+    signedIn.erase(p);
+    storedLocally.erase(p);
+}
+
+bool FakeSocialLogin::Answer(bool success) {
+    if (held_.empty()) return false;
+    Held h = std::move(held_.front());
+    held_.erase(held_.begin());
+    Finish(std::move(h), success);
+    return true;
+}
+
+void FakeSocialLogin::Finish(Held h, bool success) {
+    if (success) {
+        signedIn.insert(h.platform);
+        storedLocally.insert(h.platform);
+        if (h.onSuccess) h.onSuccess();
+    } else if (h.onFail) {
+        h.onFail();
+    }
+}
+
+void FakeSignInPanel::Show(Action onStart) {
+    if (waitForPlayer) {
+        pending_ = std::move(onStart);
+        return;
+    }
+    if (onStart) onStart();
+}
+
+bool FakeSignInPanel::Start() {
+    if (!pending_) return false;
+    Action a = std::move(pending_);
+    pending_ = nullptr;
+    a();
+    return true;
+}
+
 void FakeGameServer::Config(Action onSuccess, Action onFail) {
     if (configFails) {
         if (onFail) onFail();
@@ -272,7 +322,7 @@ StartupServices MakeFakeServices(int32_t language, std::string gameServerBase) {
     auto popups = std::make_shared<FakePopups>();
     s.messageBoxes = popups;
     s.popups = popups;
-    s.signInPanel = std::make_shared<placeholders::SignInPanel>();
+    s.signInPanel = std::make_shared<FakeSignInPanel>();
     s.buildConfig = std::make_shared<FakeBuildConfig>(std::move(gameServerBase));
     s.tables = std::make_shared<FakeTables>();
     s.contentBundles = std::make_shared<FakeContentBundles>();

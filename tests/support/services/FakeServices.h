@@ -215,11 +215,46 @@ public:
     void SessionStart() override {}
 };
 
+// The sign-in platforms: a sign-in answers at once with `signInSucceeds`, or, with holdSignIns, waits for
+// Answer. A success marks the platform signed in and stored on this device; SignOut clears both.
 class FakeSocialLogin : public services::SocialLogin {
 public:
+    using Platform = services::SignInPlatform;
     void Initialize(Action onSuccess, Action onFail) override;
+    bool IsSignIn(Platform p) override { return signedIn.count(p) > 0; }
+    bool IsExistSignInLocal(Platform p) override { return storedLocally.count(p) > 0; }
+    void SignIn(Platform p, Action onSuccess, Action onFail) override;
+    void SignOut(Platform p) override;
+    // Answers the oldest held sign-in; false when none is held.
+    bool Answer(bool success);
+    std::size_t held() const { return held_.size(); }
+
     // Starts failing this many times, then succeed (-1: fail for ever).
     int failures = 0;
+    bool signInSucceeds = true;
+    bool holdSignIns = false;
+    std::set<Platform> signedIn, storedLocally;
+    std::vector<Platform> signInCalls, signOutCalls;
+
+private:
+    struct Held {
+        Platform platform;
+        Action onSuccess, onFail;
+    };
+    void Finish(Held h, bool success);
+    std::vector<Held> held_;
+};
+
+// The sign-in panel: starts at once, as if the player had tapped start; with waitForPlayer it keeps
+// the action for Start().
+class FakeSignInPanel : public services::SignInPanel {
+public:
+    void Show(Action onStart) override;
+    bool Start();
+    bool waitForPlayer = false;
+
+private:
+    Action pending_;
 };
 
 // A player who has cleared `cleared` levels: ten levels in the first dish, fifteen in each later one.
@@ -237,6 +272,8 @@ public:
     int32_t GetCreditCard() const override { return creditCard; }
     void AddClearedLevel() override { ++cleared; }
     int32_t challengeStep() override { return step; }
+    int32_t uid() override { return 0; }
+    bool isValidUID() override { return false; }  // no server id yet
 
     int32_t cleared = 0;
     int32_t step = 1;
@@ -261,7 +298,6 @@ public:
     std::vector<int32_t> cancelled;
 };
 
-// A restart's fresh player, through the set's own factory.
 // The level scene as the object "Game" under the scene roots (hidden until a level shows).
 class FakeLevelScene : public services::LevelScene {
 public:
@@ -274,6 +310,9 @@ public:
     // Back to the lobby.
     void LeaveGame(bool a, bool b, bool initialise) override;
     void UnregistAllHighlights() override {}
+    void SetBoardTouchEnabled() override { buttons = true; }
+    // No question to ask: back to the lobby.
+    void ShowLeaveGame() override { LeaveGame(false, false, true); }
     void ShowLevel();  // what a level start would do
     bool buttons = false;
     int optionClicks = 0;
@@ -283,6 +322,7 @@ private:
     Ref<GameObject> root_;
 };
 
+// A restart's fresh player, through the set's own factory.
 class FakePlainSingletons : public services::PlainSingletons {
 public:
     void NewInstances() override;

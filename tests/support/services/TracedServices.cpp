@@ -162,6 +162,8 @@ public:
     int32_t GetCreditCard() const override { return inner_->GetCreditCard(); }
     void AddClearedLevel() override { Note("Player.AddClearedLevel"); inner_->AddClearedLevel(); }
     int32_t challengeStep() override { return inner_->challengeStep(); }
+    int32_t uid() override { return inner_->uid(); }
+    bool isValidUID() override { return inner_->isValidUID(); }
 };
 
 class TracedLives : public Tracing<Lives> {
@@ -200,6 +202,8 @@ public:
         inner_->LeaveGame(a, b, initialise);
     }
     void UnregistAllHighlights() override { Note("LevelScene.UnregistAllHighlights"); inner_->UnregistAllHighlights(); }
+    void SetBoardTouchEnabled() override { Note("LevelScene.SetBoardTouchEnabled"); inner_->SetBoardTouchEnabled(); }
+    void ShowLeaveGame() override { Note("LevelScene.ShowLeaveGame"); inner_->ShowLeaveGame(); }
 };
 
 class TracedTutorials : public Tracing<Tutorials> {
@@ -228,6 +232,7 @@ public:
         Note("Lobby.ShowDownloadPopup");
         inner_->ShowDownloadPopup(std::move(onHide));
     }
+    void LocalizationTexts() override { Note("Lobby.LocalizationTexts"); inner_->LocalizationTexts(); }
 };
 
 class TracedNotices : public Tracing<Notices> {
@@ -277,6 +282,16 @@ public:
     void Initialize(Action onSuccess, Action onFail) override {
         Note("SocialLogin.Initialize");
         inner_->Initialize(std::move(onSuccess), std::move(onFail));
+    }
+    bool IsSignIn(SignInPlatform p) override { return inner_->IsSignIn(p); }
+    bool IsExistSignInLocal(SignInPlatform p) override { return inner_->IsExistSignInLocal(p); }
+    void SignIn(SignInPlatform p, Action onSuccess, Action onFail) override {
+        Note("SocialLogin.SignIn(" + std::to_string(static_cast<int>(p)) + ")");
+        inner_->SignIn(p, std::move(onSuccess), std::move(onFail));
+    }
+    void SignOut(SignInPlatform p) override {
+        Note("SocialLogin.SignOut(" + std::to_string(static_cast<int>(p)) + ")");
+        inner_->SignOut(p);
     }
 };
 
