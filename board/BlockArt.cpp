@@ -30,6 +30,8 @@ render::SpriteRef MakeHalf(int32_t nBlockType, bool left) {
     auto sprite = std::make_shared<render::Sprite>();
     sprite->name = "block_" + std::to_string(nBlockType) + (left ? "_left" : "_right");
     sprite->flatColor = render::Color(c->r, c->g, c->b, c->a);
+    // The drawn food's half, where the art has it; the flat colour otherwise.
+    if (render::SpriteRef art = render::SpriteLibrary::Instance().Get(sprite->name)) sprite->picture = art->picture;
     sprite->width = 50.0f;
     sprite->height = 100.0f;
     // The halves meet at the block's centre.
