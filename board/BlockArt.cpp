@@ -44,7 +44,8 @@ render::SpriteRef Half(int32_t nBlockType, bool left) {
     static std::array<render::SpriteRef, GameConfig::BLOCK_COLOR_COUNT * 2> halves{};
     if (nBlockType < 0 || nBlockType >= GameConfig::BLOCK_COLOR_COUNT) return nullptr;
     render::SpriteRef& slot = halves[static_cast<size_t>(nBlockType * 2 + (left ? 0 : 1))];
-    if (!slot) slot = MakeHalf(nBlockType, left);
+    // A half made flat before the art's folders were set takes the picture once there is one.
+    if (!slot || (!slot->picture && render::SpriteLibrary::Instance().Get(slot->name)->picture)) slot = MakeHalf(nBlockType, left);
     return slot;
 }
 
