@@ -56,7 +56,12 @@ GameObject* MakeTitle(GameObject* parent, const std::string& name, const std::st
 
 InitScreen* MakeInitScreen(GameObject* canvas) {
     GameObject* go = uiparts::FullRect(canvas, "InitScreen");
-    go->AddComponent<ui::Image>()->SetColor({0.99f, 0.93f, 0.8f, 1});
+    ui::Image* background = go->AddComponent<ui::Image>();
+    background->SetColor({0.99f, 0.93f, 0.8f, 1});
+    if (render::SpriteRef art = render::SpriteLibrary::Instance().Get("start_background"); art && art->picture) {
+        background->SetSprite(art);
+        background->SetColor(render::Color::White());
+    }
     auto* screen = go->AddComponent<InitScreen>();
     screen->goKorea = MakeTitle(go, "TitleKorea", "title_ko");
     screen->goEnglish = MakeTitle(go, "TitleEnglish", "title_en");

@@ -30,6 +30,8 @@ render::SpriteRef MakeHalf(int32_t nBlockType, bool left) {
     auto sprite = std::make_shared<render::Sprite>();
     sprite->name = "block_" + std::to_string(nBlockType) + (left ? "_left" : "_right");
     sprite->flatColor = render::Color(c->r, c->g, c->b, c->a);
+    // The drawn food's half, where the art has it; the flat colour otherwise.
+    if (render::SpriteRef art = render::SpriteLibrary::Instance().Get(sprite->name)) sprite->picture = art->picture;
     sprite->width = 50.0f;
     sprite->height = 100.0f;
     // The halves meet at the block's centre.
@@ -42,7 +44,8 @@ render::SpriteRef Half(int32_t nBlockType, bool left) {
     static std::array<render::SpriteRef, GameConfig::BLOCK_COLOR_COUNT * 2> halves{};
     if (nBlockType < 0 || nBlockType >= GameConfig::BLOCK_COLOR_COUNT) return nullptr;
     render::SpriteRef& slot = halves[static_cast<size_t>(nBlockType * 2 + (left ? 0 : 1))];
-    if (!slot) slot = MakeHalf(nBlockType, left);
+    // A half made flat before the art's folders were set takes the picture once there is one.
+    if (!slot || (!slot->picture && render::SpriteLibrary::Instance().Get(slot->name)->picture)) slot = MakeHalf(nBlockType, left);
     return slot;
 }
 

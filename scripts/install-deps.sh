@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests build against. Safe to run again.
+# Installs the Debian packages the game and its tests build against (and the art and sound steps run:
+# rsvg-convert, sox with its OGG output). Safe to run again.
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git python3
@@ -7,6 +8,7 @@ pkgs=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   fonts-noto-cjk xvfb xauth
+  librsvg2-bin sox libsox-fmt-base
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -228,6 +228,7 @@ std::shared_ptr<const TemplateAnimData> ParseTemplateAnimData(const std::string&
             p.rate = std::max(0.0f, Num(*it, "rate", p.rate, where));
             p.speed = Num(*it, "speed", p.speed, where);
             p.size = std::max(0.0f, Num(*it, "size", p.size, where));
+            if (auto sp = it->find("sprite"); sp != it->end() && sp->is_string()) p.sprite = sp->get<std::string>();
             data->particles[it.key()] = p;
         }
     }

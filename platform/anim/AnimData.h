@@ -80,6 +80,7 @@ struct ParticleData {
     float rate = 10;        // particles per second, for drawing
     float speed = 120;      // design pixels per second
     float size = 14;        // design pixels
+    std::string sprite = "particle_spark";  // drawn tinted when it has a picture, else a flat square
 };
 
 // The data of one template file.

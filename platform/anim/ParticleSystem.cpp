@@ -4,7 +4,9 @@
 
 #include "platform/core/InstanceList.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/DrawContext.h"
 #include "platform/render/Layers.h"
+#include "platform/render/Sprite.h"
 
 namespace mw::anim {
 
@@ -76,11 +78,17 @@ void ParticleSystem::DrawItem(render::DrawContext& ctx) {
     if (ps.empty()) return;
     render::Affine m = render::LocalToFrame(ctx, transform());
     const float size = playback_.Data().size, life = std::max(0.001f, playback_.Data().lifetime);
+    const render::SpriteRef sprite = render::SpriteLibrary::Instance().Get(playback_.Data().sprite);
+    const bool picture = sprite && sprite->picture;
     for (const Particle& p : ps) {
         render::Color c = startColor_;
         c.a *= ctx.alpha * (1 - p.age / life);
         float s = size * (1 - 0.5f * p.age / life);
-        ctx.renderer->FillQuad(m, {p.x - s * 0.5f, p.y - s * 0.5f, s, s}, c);
+        const render::Rect r{p.x - s * 0.5f, p.y - s * 0.5f, s, s};
+        if (picture)
+            render::DrawSpriteQuad(*ctx.renderer, m, r, sprite.get(), c);
+        else
+            ctx.renderer->FillQuad(m, r, c);
     }
 }
 

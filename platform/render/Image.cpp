@@ -23,7 +23,13 @@ void Image::SetPixel(int x, int y, uint32_t p) {
     pixels_[static_cast<size_t>(y) * width_ + x] = p;
 }
 
-void Image::Fill(uint32_t p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void Image::Fill(uint32_t p) {
+    if (Empty()) return;
+    // One row by hand, the rest copied from it: the library's copy is far faster than a per-pixel loop.
+    std::fill(pixels_.begin(), pixels_.begin() + width_, p);
+    const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+    for (int y = 1; y < height_; ++y) std::memcpy(Row(y), Row(0), rowBytes);
+}
 
 std::optional<Image> Image::Load(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());

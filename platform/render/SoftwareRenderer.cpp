@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mw::render {
 
 namespace {
@@ -49,13 +53,145 @@ struct Rgba {
 };
 inline Rgba ToRgba(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
+// True when every pixel of the span is opaque, as a cleared frame is: blending then needs no per-pixel test.
+inline bool SpanOpaque(const uint32_t* row, int n) {
+    int i = 0;
+    uint32_t all = 0xff000000u;
+#if defined(__SSE2__)
+    __m128i acc = _mm_set1_epi32(-1);
+    for (; i + 4 <= n; i += 4) acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, 0x4e));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, 0xb1));
+    all &= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+#endif
+    for (; i < n; ++i) all &= row[i];
+    return (all & 0xff000000u) == 0xff000000u;
+}
+
+// One pixel value over a span.
+inline void FillSpan(uint32_t* row, int n, uint32_t px) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(px));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+#endif
+    for (; i < n; ++i) row[i] = px;
+}
+
+// Source pixel p (straight alpha a) over an opaque pixel: no branches, so the span loops vectorise. a = 0
+// leaves the pixel and a = 255 copies the colour, as the per-pixel blend does.
+inline uint32_t OverOpaque(uint32_t d, uint32_t p, uint32_t a) {
+    const uint32_t inv = 255 - a;
+    uint32_t t = (p & 0xff00ffu) * a + (d & 0xff00ffu) * inv + 0x800080u;
+    const uint32_t rb = ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    uint32_t g = ((p >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * inv + 128u;
+    g = (g + (g >> 8)) >> 8;
+    return rb | (g << 8) | 0xff000000u;
+}
+
+// How a picture's texels are coloured before they blend.
+enum class TintKind { Plain, Fade, Full };
+
+inline uint32_t TintTexel(uint32_t p, const Rgba& t, TintKind kind, uint32_t& a) {
+    a = p >> 24;
+    if (kind == TintKind::Plain) return p;
+    if (kind == TintKind::Fade) {
+        a = Div255(a * t.a);
+        return p;
+    }
+    a = Div255(a * t.a);
+    return Div255((p & 0xff) * t.r) | (Div255(((p >> 8) & 0xff) * t.g) << 8) | (Div255(((p >> 16) & 0xff) * t.b) << 16);
+}
+
+// Four source pixels over four opaque frame pixels, each channel in a 16-bit lane: the same sums and the
+// same division by 255 as OverOpaque.
+#if defined(__SSE2__)
+inline __m128i OverOpaque4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+    auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))), k128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+}
+
+// Four texels times a tint (r, g, b, a in 16-bit lanes, twice), each channel divided by 255 as Div255.
+inline __m128i Tint4(__m128i s, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128);
+    auto half = [&](__m128i s16) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(s16, tint), k128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero)), half(_mm_unpackhi_epi8(s, zero)));
+}
+#endif
+
+// Blends n texels over n frame pixels.
+template <TintKind kind>
+void BlendTexels(uint32_t* dst, const uint32_t* src, int n, const Rgba& t, bool opaque) {
+    if (opaque || SpanOpaque(dst, n)) {
+        int i = 0;
+#if defined(__SSE2__)
+        // A fade multiplies colour by 255 too, which Div255 gives back unchanged.
+        const __m128i tint = _mm_setr_epi16(static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b),
+                                            static_cast<short>(t.a), static_cast<short>(t.r), static_cast<short>(t.g),
+                                            static_cast<short>(t.b), static_cast<short>(t.a));
+        const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; i + 4 <= n; i += 4) {
+            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if constexpr (kind != TintKind::Plain) sv = Tint4(sv, tint);
+            __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+            // Four solid texels (most of a picture) are copied; four clear ones leave the frame.
+            const int solid = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBits), alphaBits));
+            if (solid == 0xffff) {
+                _mm_storeu_si128(dp, sv);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBits), _mm_setzero_si128())) == 0xffff) continue;
+            _mm_storeu_si128(dp, OverOpaque4(_mm_loadu_si128(dp), sv));
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t a;
+            const uint32_t p = TintTexel(src[i], t, kind, a);
+            dst[i] = OverOpaque(dst[i], p, a);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        uint32_t a;
+        const uint32_t p = TintTexel(src[i], t, kind, a);
+        if (a == 0) continue;
+        BlendPixel(dst[i], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, a);
+    }
+}
+
+void BlendTexels(TintKind kind, uint32_t* dst, const uint32_t* src, int n, const Rgba& t, bool opaque) {
+    switch (kind) {
+        case TintKind::Plain: BlendTexels<TintKind::Plain>(dst, src, n, t, opaque); break;
+        case TintKind::Fade: BlendTexels<TintKind::Fade>(dst, src, n, t, opaque); break;
+        case TintKind::Full: BlendTexels<TintKind::Full>(dst, src, n, t, opaque); break;
+    }
+}
+
+// Texel coordinates are offset so truncation floors them (cheaper than std::floor per pixel).
+constexpr float kBias = 4096.0f;
+inline int FloorTexel(float t) { return static_cast<int>(t + kBias) - static_cast<int>(kBias); }
+
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer(Image& target) : target_(target) {
     clips_.push_back(IRect{0, 0, target.Width(), target.Height()});
 }
 
-void SoftwareRenderer::Clear(const Color& c) { target_.Fill(PackRgba8(c)); }
+void SoftwareRenderer::Clear(const Color& c) {
+    const uint32_t p = PackRgba8(c);
+    target_.Fill(p);
+    opaque_ = (p >> 24) == 255;
+}
 
 void SoftwareRenderer::PushClip(const IRect& r) { clips_.push_back(clips_.back().Intersect(r)); }
 
@@ -86,6 +222,30 @@ void SoftwareRenderer::Raster(const Affine& m, const Rect& local, Shade&& shade)
     if (inv.Determinant() == 0) return;
     const float du = inv.a, dv = inv.b;  // local change per pixel step in x
     const float u1 = local.Right(), v1 = local.Bottom();
+    if (inv.b == 0 && inv.c == 0) {
+        // Unrotated: u does not change down the rows and v not along them, so the covered columns are the
+        // same on every row (the same limits as below, found once).
+        const float ub = inv.tx + du * 0.5f;
+        float lo = -1e30f, hi = 1e30f;
+        if (std::fabs(du) < 1e-9f) {
+            if (ub < local.x || ub >= u1) return;
+        } else {
+            const float a = (local.x - ub) / du, b = (u1 - ub) / du;
+            if (du > 0)
+                lo = a, hi = b;
+            else
+                lo = b, hi = a;
+        }
+        const int x0 = std::max(bx0, static_cast<int>(std::ceil(lo - 1e-4f)));
+        const int x1 = std::min(bx1, static_cast<int>(std::ceil(hi - 1e-4f)));
+        if (x0 >= x1) return;
+        for (int y = y0; y < y1; ++y) {
+            const float vb = inv.d * (y + 0.5f) + inv.ty;
+            if (vb < local.y || vb >= v1) continue;
+            shade(target_.Row(y), x0, x1, ub + du * x0, vb, du, 0.0f);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         float cy = y + 0.5f;
         // Local coordinates at pixel centre x = 0.5 on this row, then solve for the covered x range.
@@ -120,10 +280,22 @@ void SoftwareRenderer::FillQuad(const Affine& m, const Rect& local, const Color&
     Raster(m, local, [&](uint32_t* row, int x0, int x1, float, float, float, float) {
         if (s.a == 255) {
             uint32_t px = s.r | (s.g << 8) | (s.b << 16) | 0xff000000u;
-            std::fill(row + x0, row + x1, px);
+            FillSpan(row + x0, x1 - x0, px);
         } else {
             // One colour: its products with alpha are the same for every pixel.
             const uint32_t inv = 255 - s.a, srb = (s.r | (s.b << 16)) * s.a, sg = s.g * s.a;
+            if (fastPaths_ && (opaque_ || SpanOpaque(row + x0, x1 - x0))) {
+                int x = x0;
+#if defined(__SSE2__)
+                const __m128i colour = _mm_set1_epi32(static_cast<int>(s.r | (s.g << 8) | (s.b << 16) | (s.a << 24)));
+                for (; x + 4 <= x1; x += 4) {
+                    __m128i* dp = reinterpret_cast<__m128i*>(row + x);
+                    _mm_storeu_si128(dp, OverOpaque4(_mm_loadu_si128(dp), colour));
+                }
+#endif
+                for (; x < x1; ++x) row[x] = BlendOverOpaque(row[x], srb, sg, inv);
+                return;
+            }
             for (int x = x0; x < x1; ++x) {
                 if ((row[x] >> 24) == 255)
                     row[x] = BlendOverOpaque(row[x], srb, sg, inv);
@@ -155,50 +327,94 @@ void SoftwareRenderer::DrawImage(const Affine& m, const Rect& local, const Image
     const float sx = src.w * img.Width() / local.w, sy = src.h * img.Height() / local.h;
     const float ox = src.x * img.Width() - local.x * sx, oy = src.y * img.Height() - local.y * sy;
     const int w = img.Width(), h = img.Height();
+    const TintKind kind = plainTint ? TintKind::Plain : (fadeOnly ? TintKind::Fade : TintKind::Full);
+    const bool fast = fastPaths_, opaque = opaque_;
     Raster(m, local, [&](uint32_t* row, int x0, int x1, float u, float v, float du, float dv) {
-        float tu = u * sx + ox, tv = v * sy + oy;
+        const float tu = u * sx + ox, tv = v * sy + oy;
         const float dtu = du * sx, dtv = dv * sy;
-        // Texel coordinates are offset so truncation floors them (cheaper than std::floor per pixel).
-        constexpr float kBias = 4096.0f;
-        if (dtv == 0) {
-            // Not rotated: one texel row for the whole span.
-            const int iy = std::clamp(static_cast<int>(tv + kBias) - static_cast<int>(kBias), 0, h - 1);
-            const uint32_t* src = img.Row(iy);
-            float fu = tu + kBias;
-            for (int x = x0; x < x1; ++x, fu += dtu) {
-                int ix = static_cast<int>(fu) - static_cast<int>(kBias);
-                ix = ix < 0 ? 0 : (ix >= w ? w - 1 : ix);
-                uint32_t p = src[ix];
-                uint32_t a = p >> 24;
-                if (plainTint) {
-                    if (a == 255) {
-                        row[x] = p;
-                        continue;
-                    }
-                    if (a == 0) continue;
-                    BlendPixel(row[x], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, a);
-                } else if (fadeOnly) {
-                    if (a == 0) continue;
-                    BlendPixel(row[x], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, Div255(a * t.a));
-                } else {
-                    if (a == 0) continue;
-                    BlendPixel(row[x], Div255((p & 0xff) * t.r), Div255(((p >> 8) & 0xff) * t.g),
-                               Div255(((p >> 16) & 0xff) * t.b), Div255(a * t.a));
+        // General path: any map; each pixel's texel found from the span's start and clamped.
+        auto general = [&](int from, int to) {
+            if (fast && to > from && (opaque || SpanOpaque(row + from, to - from))) {
+                for (int x = from; x < to; ++x) {
+                    const float i = static_cast<float>(x - x0);
+                    const int ix = std::clamp(FloorTexel(tu + dtu * i), 0, w - 1);
+                    const int iy = std::clamp(FloorTexel(tv + dtv * i), 0, h - 1);
+                    uint32_t a;
+                    const uint32_t p = TintTexel(img.Row(iy)[ix], t, kind, a);
+                    row[x] = OverOpaque(row[x], p, a);
                 }
+                return;
             }
+            for (int x = from; x < to; ++x) {
+                const float i = static_cast<float>(x - x0);
+                const int ix = std::clamp(FloorTexel(tu + dtu * i), 0, w - 1);
+                const int iy = std::clamp(FloorTexel(tv + dtv * i), 0, h - 1);
+                uint32_t a;
+                const uint32_t p = TintTexel(img.Row(iy)[ix], t, kind, a);
+                if (a == 0) continue;
+                BlendPixel(row[x], p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, a);
+            }
+        };
+        if (!fast || std::fabs(tu) > 8192.0f || std::fabs(tv) > 8192.0f || std::fabs(dtu) > 4096.0f ||
+            std::fabs(dtv) > 4096.0f) {
+            general(x0, x1);
             return;
         }
-        for (int x = x0; x < x1; ++x, tu += dtu, tv += dtv) {
-            int ix = std::clamp(static_cast<int>(tu + kBias) - static_cast<int>(kBias), 0, w - 1);
-            int iy = std::clamp(static_cast<int>(tv + kBias) - static_cast<int>(kBias), 0, h - 1);
-            uint32_t p = img.Row(iy)[ix];
-            uint32_t a = p >> 24;
-            if (a == 0) continue;
-            uint32_t r = p & 0xff, g = (p >> 8) & 0xff, b = (p >> 16) & 0xff;
-            if (!plainTint) {
-                r = Div255(r * t.r), g = Div255(g * t.g), b = Div255(b * t.b), a = Div255(a * t.a);
+        const int n = x1 - x0;
+        // A texel coordinate this close to a texel edge could floor either way in the two walks.
+        constexpr uint32_t kEdge = 512;  // in 1/65536 of a texel
+        auto onEdge = [](uint32_t frac) { return frac < kEdge || frac > 0xffffu - kEdge; };
+        auto fixedPoint = [](double texel) { return static_cast<int64_t>(std::floor(texel * 65536.0)); };
+        if (dtv == 0 && (dtu == 1.0f || dtu == -1.0f) && !onEdge(static_cast<uint32_t>(fixedPoint(tu) & 0xffff))) {
+            // Neither turned nor scaled: texels run one per pixel (backwards when flipped) from the first one.
+            const uint32_t* src = img.Row(std::clamp(FloorTexel(tv), 0, h - 1));
+            const int step = dtu > 0 ? 1 : -1;
+            const int first = FloorTexel(tu), last = first + step * (n - 1);
+            if (std::min(first, last) >= 0 && std::max(first, last) < w) {
+                if (step > 0) {
+                    BlendTexels(kind, row + x0, src + first, n, t, opaque);
+                    return;
+                }
+                uint32_t buf[256];
+                for (int done = 0; done < n;) {
+                    const int k = std::min(n - done, 256);
+                    for (int i = 0; i < k; ++i) buf[i] = src[first - done - i];
+                    BlendTexels(kind, row + x0 + done, buf, k, t, opaque);
+                    done += k;
+                }
+                return;
             }
-            BlendPixel(row[x], r, g, b, a);
+        }
+        // Scaled or turned: 16.16 fixed-point texel steps, in chunks whose ends stay inside the picture (the
+        // covered part of a quad is convex, so every texel between them does too: no per-pixel clamp). The
+        // rare pixel whose fixed-point texel lies on an edge takes the float walk.
+        const uint32_t* pixels = img.Data();
+        const int rowY = dtv == 0 ? std::clamp(FloorTexel(tv), 0, h - 1) : 0;
+        uint32_t buf[256];
+        for (int done = 0; done < n;) {
+            const int k = std::min(n - done, 256);
+            const float fd = static_cast<float>(done), fl = static_cast<float>(done + k - 1);
+            const int ix0 = FloorTexel(tu + dtu * fd), ix1 = FloorTexel(tu + dtu * fl);
+            const int iy0 = dtv == 0 ? rowY : FloorTexel(tv + dtv * fd), iy1 = dtv == 0 ? rowY : FloorTexel(tv + dtv * fl);
+            if (std::min(ix0, ix1) < 0 || std::max(ix0, ix1) >= w || std::min(iy0, iy1) < 0 || std::max(iy0, iy1) >= h) {
+                general(x0 + done, x0 + done + k);
+                done += k;
+                continue;
+            }
+            int64_t au = fixedPoint(tu + dtu * fd), av = fixedPoint(tv + dtv * fd);
+            const int64_t su = std::llround(static_cast<double>(dtu) * 65536.0);
+            const int64_t sv = dtv == 0 ? 0 : std::llround(static_cast<double>(dtv) * 65536.0);
+            for (int i = 0; i < k; ++i, au += su, av += sv) {
+                int ix = static_cast<int>(au >> 16), iy = dtv == 0 ? rowY : static_cast<int>(av >> 16);
+                if (onEdge(static_cast<uint32_t>(au & 0xffff)) || (dtv != 0 && onEdge(static_cast<uint32_t>(av & 0xffff)))) {
+                    const float fi = static_cast<float>(done + i);
+                    ix = FloorTexel(tu + dtu * fi);
+                    if (dtv != 0) iy = FloorTexel(tv + dtv * fi);
+                }
+                buf[i] = pixels[static_cast<size_t>(iy) * w + ix];
+            }
+            BlendTexels(kind, row + x0 + done, buf, k, t, opaque);
+            done += k;
         }
     });
 }
@@ -212,6 +428,29 @@ void SoftwareRenderer::DrawMask(const Affine& m, const Rect& local, const AlphaM
     Raster(m, local, [&](uint32_t* row, int x0, int x1, float u, float v, float du, float dv) {
         float tu = u * sx + ox, tv = v * sy + oy;
         const float dtu = du * sx, dtv = dv * sy;
+        const int n = x1 - x0;
+        if (fastPaths_ && dtv == 0 && std::fabs(dtu - 1.0f) < 1e-5f) {
+            // Glyph lines drawn at their own size: coverage runs one per pixel.
+            const int first = static_cast<int>(tu), iy = std::clamp(static_cast<int>(tv), 0, mask.height - 1);
+            if (tu >= 0 && first + n <= mask.width && (opaque_ || SpanOpaque(row + x0, n))) {
+                const uint8_t* cov = mask.alpha.data() + static_cast<size_t>(iy) * mask.width + first;
+                const uint32_t colour = s.r | (s.g << 8) | (s.b << 16);
+                const Rgba plain{255, 255, 255, 255};
+                // The colour with each pixel's coverage as its alpha, blended as a picture's texels are.
+                uint32_t buf[256];
+                for (int done = 0; done < n;) {
+                    const int k = std::min(n - done, 256);
+                    if (s.a == 255) {
+                        for (int i = 0; i < k; ++i) buf[i] = colour | (static_cast<uint32_t>(cov[done + i]) << 24);
+                    } else {
+                        for (int i = 0; i < k; ++i) buf[i] = colour | (Div255(cov[done + i] * s.a) << 24);
+                    }
+                    BlendTexels(TintKind::Plain, row + x0 + done, buf, k, plain, true);
+                    done += k;
+                }
+                return;
+            }
+        }
         for (int x = x0; x < x1; ++x, tu += dtu, tv += dtv) {
             int ix = std::clamp(static_cast<int>(tu), 0, mask.width - 1);
             int iy = std::clamp(static_cast<int>(tv), 0, mask.height - 1);

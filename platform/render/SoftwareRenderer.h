@@ -14,6 +14,8 @@ class SoftwareRenderer {
 public:
     explicit SoftwareRenderer(Image& target);
 
+    // Draws keep an opaque frame opaque, so after an opaque Clear they blend without looking at the frame's
+    // alpha. Pixels written straight into the target must keep it opaque too (or clear again).
     Image& Target() { return target_; }
     void Clear(const Color& c);
 
@@ -37,12 +39,18 @@ public:
     // The mask maps 1:1 over local; colour times coverage.
     void DrawMask(const Affine& m, const Rect& local, const AlphaMask& mask, const Color& c);
 
+    // Off: every draw takes the general per-pixel walk and blend (tests compare the fast paths against it).
+    void SetFastPaths(bool on) { fastPaths_ = on; }
+    bool FastPaths() const { return fastPaths_; }
+
 private:
     template <typename Shade>
     void Raster(const Affine& m, const Rect& local, Shade&& shade);
 
     Image& target_;
     std::vector<IRect> clips_;
+    bool fastPaths_ = true;
+    bool opaque_ = false;  // every target pixel is known to be opaque
 };
 
 }  // namespace mw::render

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/core/Log.h"
+
 namespace mw::render {
 
 SpriteLibrary& SpriteLibrary::Instance() {
@@ -9,9 +11,16 @@ SpriteLibrary& SpriteLibrary::Instance() {
     return lib;
 }
 
-void SpriteLibrary::SetFolder(const std::string& dir) {
-    dir_ = dir;
+void SpriteLibrary::SetFolders(std::vector<std::string> dirs) {
+    dirs_.clear();
+    for (std::string& d : dirs)
+        if (!d.empty()) dirs_.push_back(std::move(d));
     sprites_.clear();
+}
+
+const std::string& SpriteLibrary::Folder() const {
+    static const std::string none;
+    return dirs_.empty() ? none : dirs_.front();
 }
 
 SpriteRef SpriteLibrary::Get(const std::string& name) {
@@ -21,17 +30,24 @@ SpriteRef SpriteLibrary::Get(const std::string& name) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->flatColor = ColorFromName(name);
-    if (!dir_.empty()) {
-        std::filesystem::path p = std::filesystem::path(dir_) / (name + ".png");
+    bool found = false;
+    // Names come from content data too: one that could leave the sprite folders never names a file.
+    const bool plainName = name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    for (const std::string& dir : dirs_) {
+        if (!plainName) break;
+        std::filesystem::path p = std::filesystem::path(dir) / (name + ".png");
         std::error_code ec;
-        if (std::filesystem::exists(p, ec)) {
-            if (auto img = Image::Load(p.string())) {
-                s->width = static_cast<float>(img->Width());
-                s->height = static_cast<float>(img->Height());
-                s->picture = std::make_shared<const Image>(std::move(*img));
-            }
+        if (!std::filesystem::exists(p, ec)) continue;
+        found = true;
+        if (auto img = Image::Load(p.string())) {  // a damaged file is logged by the loader
+            s->width = static_cast<float>(img->Width());
+            s->height = static_cast<float>(img->Height());
+            s->picture = std::make_shared<const Image>(std::move(*img));
         }
+        break;
     }
+    if (!found && !dirs_.empty() && reportedMissing_.insert(name).second)
+        log::Info("sprite: no picture for \"" + name + "\"; drawn as a flat shape");
     sprites_[name] = s;
     return s;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Sprites by name. There is no art in the repository: a sprite with a picture in the sprite folder draws the
-// picture; any other draws as a flat shape in a colour derived from its name (or one the game sets, such as
-// the block colours), so every screen stays readable.
+// Sprites by name. A sprite with a picture ("<name>.png") in one of the sprite folders draws the picture (the
+// build rasterises the art into the package's sprite folder); any other draws as a flat shape in a colour
+// derived from its name (or one the game sets, such as the block colours), so every screen stays readable.
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/render/Image.h"
@@ -25,8 +27,11 @@ public:
     static SpriteLibrary& Instance();
 
     // Folder searched for "<name>.png". Clears what was looked up before.
-    void SetFolder(const std::string& dir);
-    const std::string& Folder() const { return dir_; }
+    void SetFolder(const std::string& dir) { SetFolders({dir}); }
+    // Folders searched in order; the first that holds the picture gives it. Clears what was looked up before.
+    void SetFolders(std::vector<std::string> dirs);
+    const std::string& Folder() const;
+    const std::vector<std::string>& Folders() const { return dirs_; }
 
     // Gives the sprite of a name; made on first use. An empty name gives nothing.
     SpriteRef Get(const std::string& name);
@@ -37,8 +42,9 @@ public:
     void Clear();
 
 private:
-    std::string dir_;
+    std::vector<std::string> dirs_;
     std::unordered_map<std::string, SpriteRef> sprites_;
+    std::unordered_set<std::string> reportedMissing_;  // each missing picture is logged once
 };
 
 }  // namespace mw::render

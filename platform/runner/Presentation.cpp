@@ -1,6 +1,8 @@
 #include "platform/runner/Presentation.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 
@@ -34,13 +36,38 @@ std::string DefaultContentFolder() {
 #endif
 }
 
+std::string BuiltContentFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* dir = std::getenv("MW_BUILT_CONTENT_DIR"); dir && *dir) return dir;
+    std::string base;
+    if (char* p = SDL_GetBasePath()) {
+        base = p;
+        SDL_free(p);
+    }
+    if (base.empty()) return {};
+    // The program sits in its own folder of the build tree (app/, tests/, bench/) or beside the package.
+    for (const fs::path& candidate : {fs::path(base) / "package" / "content",
+                                      fs::path(base).parent_path().parent_path() / "package" / "content"})
+        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return {};
+}
+
 void UseContentFolder(const std::string& dir) {
     namespace fs = std::filesystem;
-    render::SpriteLibrary::Instance().SetFolder((fs::path(dir) / "sprites").string());
-    anim::AnimLibrary::Instance().SetFolder((fs::path(dir) / "anim").string());
     std::error_code ec;
-    fs::path clips = fs::path(dir) / "audio" / "clips.json";
-    if (fs::exists(clips, ec)) audio::ClipTable::Instance().LoadFile(clips.string());
+    const std::string built = BuiltContentFolder();
+    std::vector<std::string> spriteFolders{(fs::path(dir) / "sprites").string()};
+    if (!built.empty()) spriteFolders.push_back((fs::path(built) / "sprites").string());
+    render::SpriteLibrary::Instance().SetFolders(std::move(spriteFolders));
+    anim::AnimLibrary::Instance().SetFolder((fs::path(dir) / "anim").string());
+    // The built clip table sits beside the synthesised clips; without a build the content's own plays silence.
+    const fs::path builtClips = built.empty() ? fs::path() : fs::path(built) / "audio" / "clips.json";
+    const fs::path clips = fs::path(dir) / "audio" / "clips.json";
+    if (!builtClips.empty() && fs::exists(builtClips, ec))
+        audio::ClipTable::Instance().LoadFile(builtClips.string());
+    else if (fs::exists(clips, ec))
+        audio::ClipTable::Instance().LoadFile(clips.string());
 }
 
 Presentation::Presentation(const PresentationOptions& options) : options_(options) {

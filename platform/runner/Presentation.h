@@ -51,8 +51,12 @@ private:
 
 // Adds the input system and the presentation to the engine (input routing first in the input phase).
 Presentation& InstallPresentation(Engine& engine, const PresentationOptions& options = {});
-// Points the sprite, animation and clip libraries at a content folder.
+// Points the sprite, animation and clip libraries at a content folder, and at the pictures and clips the
+// build made (BuiltContentFolder) where there are some.
 void UseContentFolder(const std::string& contentDir);
+// What the build rasterised and synthesised: $MW_BUILT_CONTENT_DIR, else "package/content" beside the
+// program or above its folder. Empty when there is none.
+std::string BuiltContentFolder();
 // The repository's content/ folder: $MW_SOURCE_DIR/content, else ./content, else the source tree's.
 std::string DefaultContentFolder();
 

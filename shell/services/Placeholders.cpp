@@ -1,6 +1,7 @@
 #include "shell/services/Placeholders.h"
 
 #include "platform/ui/Button.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
@@ -12,7 +13,12 @@ void Lobby::PlaceInScene(const services::SceneParts& parts) {
     state_.reset();
     if (!place) return;
     GameObject* root = uiparts::FullRect(parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas, "Lobby");
-    root->AddComponent<ui::Image>()->SetColor({0.95f, 0.85f, 0.7f, 1});
+    ui::Image* background = root->AddComponent<ui::Image>();
+    background->SetColor({0.95f, 0.85f, 0.7f, 1});
+    if (render::SpriteRef art = render::SpriteLibrary::Instance().Get("lobby_background"); art && art->picture) {
+        background->SetSprite(art);
+        background->SetColor(render::Color::White());
+    }
     uiparts::Label(root, "Title", "Lobby", 56, {600, 100}, {0, 500});
     state_ = uiparts::Label(root, "State", "", 26, {640, 600}, {0, 0});
     ui::Button* next = uiparts::Button(root, "NextLevel", "", {360, 120}, {0, -360}, [this] { OnClickNextLevel(); });
