@@ -1,5 +1,5 @@
 #pragma once
-// What the fuzz programs share: a silent log, the source tree's folders, and an input cut into parts.
+// What the fuzz programs share: a silent log, the source tree's folders, and an input cut into pieces.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,18 +32,18 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 }
 
 // Inputs holding several files keep them apart with this line; the seeds are readable that way.
-inline constexpr std::string_view kPartSeparator = "\n%%\n";
+inline constexpr std::string_view kSeparator = "\n%%\n";
 
-inline std::vector<std::string_view> SplitParts(std::string_view input, size_t maxParts = 16) {
-    std::vector<std::string_view> parts;
-    while (parts.size() + 1 < maxParts) {
-        const size_t at = input.find(kPartSeparator);
+inline std::vector<std::string_view> SplitInput(std::string_view input, size_t maxPieces = 16) {
+    std::vector<std::string_view> pieces;
+    while (pieces.size() + 1 < maxPieces) {
+        const size_t at = input.find(kSeparator);
         if (at == std::string_view::npos) break;
-        parts.push_back(input.substr(0, at));
-        input.remove_prefix(at + kPartSeparator.size());
+        pieces.push_back(input.substr(0, at));
+        input.remove_prefix(at + kSeparator.size());
     }
-    parts.push_back(input);
-    return parts;
+    pieces.push_back(input);
+    return pieces;
 }
 
 // A property the fuzz program checks beyond "no crash": a broken one aborts, so libFuzzer keeps the input.

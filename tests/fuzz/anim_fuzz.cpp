@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mw;
-    const auto parts = fuzz::SplitParts(fuzz::Text(data, size), 2);
-    if (auto parsed = anim::ParseTemplateAnimData("Fuzz", std::string(parts[0]))) {
+    const auto pieces = fuzz::SplitInput(fuzz::Text(data, size), 2);
+    if (auto parsed = anim::ParseTemplateAnimData("Fuzz", std::string(pieces[0]))) {
         for (const auto& [path, controller] : parsed->animators) Play(controller);
         for (const auto& [path, particles] : parsed->particles) {
             anim::ParticlePlayback playback;
@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (float dt : kSteps) playback.Update(dt);
         }
     }
-    if (parts.size() > 1) {
+    if (pieces.size() > 1) {
         audio::ClipTable& clips = audio::ClipTable::Instance();
         clips.Clear();
-        if (clips.LoadJson(std::string(parts[1]), "clips")) (void)clips.Find("tap");
+        if (clips.LoadJson(std::string(pieces[1]), "clips")) (void)clips.Find("tap");
     }
     return 0;
 }

@@ -36,15 +36,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mw;
-    const auto parts = fuzz::SplitParts(fuzz::Text(data, size), 2);
+    const auto pieces = fuzz::SplitInput(fuzz::Text(data, size), 2);
     std::unique_ptr<MapLevelData> map;
     {
         mw::testing::ScopedAssetSource source;
-        source->assets["7"] = std::string(parts[0]);
+        source->assets["7"] = std::string(pieces[0]);
         map = LoadLevelMap(7);
     }
     if (!map) return 0;
     BoardRun run;
-    run.Play(std::move(map), parts.size() > 1 ? parts[1] : std::string_view());
+    run.Play(std::move(map), pieces.size() > 1 ? pieces[1] : std::string_view());
     return 0;
 }

@@ -162,6 +162,11 @@ def main():
     put("content_store", "levels-text-manifest", b"\x01\x00" + levels_manifest)
     put("content_store", "tilesets-bundle", b"\x03\x02" + read(os.path.join(package, "tilesets"))[:-32])
     put("content_store", "unchanged", b"")
+    art = os.path.join(build, "cdn", "AssetBundles", "2.3.0", "DownloadResource", "Android")
+    if os.path.isdir(art):
+        put("content_store", "art-platform-manifest", b"\x04" + bundle_assets(read(os.path.join(art, "Android")))[0])
+        put("content_store", "art-text-manifest", b"\x05\x00" + read(os.path.join(art, "intro_041.manifest")))
+        put("content_store", "art-bundle", b"\x07\x00" + read(os.path.join(art, "intro_041"))[:-32])
 
 
 if __name__ == "__main__":

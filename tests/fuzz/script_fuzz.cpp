@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mw::runner;
-    const auto parts = mw::fuzz::SplitParts(mw::fuzz::Text(data, size), 2);
+    const auto pieces = mw::fuzz::SplitInput(mw::fuzz::Text(data, size), 2);
     RunOptions options;
-    if (parts.size() > 1) {
+    if (pieces.size() > 1) {
         std::vector<std::string> args{"mirthwell"};
-        std::string_view flags = parts[1];
+        std::string_view flags = pieces[1];
         while (!flags.empty() && args.size() < 32) {
             const size_t end = flags.find('\n');
             args.emplace_back(flags.substr(0, end));
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string error;
         if (!ParseRunFlags(static_cast<int>(args.size()), argv.data(), options, rest, error)) options = RunOptions{};
     }
-    const ScriptParseResult script = ParseScript(std::string(parts[0]));
+    const ScriptParseResult script = ParseScript(std::string(pieces[0]));
     for (const ScriptCommand& c : script.commands) {
         if (c.kind == ScriptCommand::Kind::WaitFrames) {
             mw::fuzz::Require(c.frames >= 0 && c.frames <= kMaxWaitFrames, "a frame wait is within its bound");
