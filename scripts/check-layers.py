@@ -82,10 +82,11 @@ def linked_libraries(args, libraries):
 class Program:
     """A unit under tools/, bench/ or tests/: its folder and the library folders it links."""
 
-    def __init__(self, folder, links, support=False):
+    def __init__(self, folder, links, support=False, builds=()):
         self.folder = folder  # relative to the root, with "/" separators
         self.links = links  # library folder names
         self.support = support  # may include tests/support
+        self.builds = set(builds)  # other programs' folders whose sources it compiles into itself
 
 
 def test_programs(root, libraries):
@@ -125,6 +126,21 @@ def test_programs(root, libraries):
         for folder in sorted(folders):
             programs.append(Program(f"tests/{folder}", links, support=True))
     tests_dir = os.path.join(root, "tests")
+    # A subfolder with a CMakeLists.txt of its own (the fuzz programs) is one unit that links what its
+    # programs link together, and may use the tests' helpers as a test at that layer may.
+    for name, args in calls:
+        if name != "add_subdirectory" or not args:
+            continue
+        sub = f"tests/{args[0]}"
+        if not os.path.exists(os.path.join(root, sub, "CMakeLists.txt")):
+            continue
+        links, builds = [], []
+        for p in folder_programs(root, sub, libraries):
+            links += [l for l in p.links if l not in links]
+            folder = os.path.normpath(p.folder).replace(os.sep, "/")
+            if folder != sub:
+                builds.append(folder)
+        programs.append(Program(sub, links, support=True, builds=builds))
     for name, args in calls:
         if name != "mw_test_folder" or not args:
             continue
@@ -300,6 +316,8 @@ class Layers:
             p = self.program_of(path)
             if t_kind == "program":
                 if t_name == p.folder or (p.support and t_name == f"tests/{TEST_SUPPORT}"):
+                    return None
+                if any(target.startswith(b + "/") for b in p.builds):
                     return None
                 other = self.program_of(target)
                 # Test folders mirror the layers: a test may use the helpers of the tests of what it links.

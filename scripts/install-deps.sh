@@ -9,6 +9,7 @@ pkgs=(
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   fonts-noto-cjk xvfb xauth
   librsvg2-bin sox libsox-fmt-base
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plain and the sanitizer builds and runs every test in both, then
-# the ThreadSanitizer build of the parts that start threads and runs their tests.
+# the ThreadSanitizer build of the parts that start threads and runs their tests, then runs every fuzz
+# program for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -37,6 +38,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # as child processes are built with ThreadSanitizer too and inherit the options.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/cmake/tsan.supp" \
   run_build build-tsan -DMW_BUILD_TESTS=ON -DMW_TSAN=ON -DMW_SANITIZE=OFF -DMW_BUILD_BENCH=OFF -- -L threads
+# The fuzz programs (build-fuzz, clang), 20 s each and four at once: a finding fails the run.
+if ./scripts/fuzz.sh -t 20 -j 4; then
+  summary+=("build-fuzz: every fuzz program ran 20 s without a finding")
+else
+  status=1
+  failed+=("build-fuzz: the programs marked FOUND above (inputs in build-fuzz/fuzz-findings/)")
+  summary+=("build-fuzz: a fuzz program found a fault")
+fi
 echo
 # Failed tests first, so that the counts close the run.
 for f in "${failed[@]}"; do echo "failed in $f"; done

@@ -175,7 +175,11 @@ Status FromJsonValue(const Json& j, T& v, const std::string& path, const ReadOpt
             return ReadInteger(j, v, path);
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Status::Error(path, "expected a number, got " + KindName(j));
-            v = static_cast<T>(j.get<double>());
+            // A number past the type's range (3.5e38 for a float) has no value there: refused, not infinity.
+            const double d = j.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                return Status::Error(path, "number out of range");
+            v = static_cast<T>(d);
             return {};
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) return Status::Error(path, "expected a string, got " + KindName(j));

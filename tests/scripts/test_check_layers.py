@@ -150,6 +150,19 @@ CASES = [
         "(tests/support/services is another program)",
         "tests/support/services/Fakes.h:3: tests/support/services may not include board/Board.h "
         "(board comes after shell, the last folder it links)"], 1),
+    ("a tests subfolder with programs of its own links what they link and may use the sources it builds", {
+        "tests/CMakeLists.txt": TESTS_CMAKE + "if(FUZZ)\n  add_subdirectory(fuzz)\nendif()\n",
+        "tests/fuzz/CMakeLists.txt": (
+            "add_executable(a_fuzz a.cpp)\n"
+            "target_link_libraries(a_fuzz PRIVATE mw_platform)\n"
+            "add_executable(b_fuzz b.cpp ../../tools/server/Server.cpp)\n"
+            "target_link_libraries(b_fuzz PRIVATE mw_shell mw_testsupport)\n"),
+        "tests/fuzz/a.cpp": '#include "platform/core/Log.h"\n#include "support/Harness.h"\n',
+        "tests/fuzz/b.cpp": ('#include "shell/Shell.h"\n#include "tools/server/Server.h"\n'
+                             '#include "board/Board.h"\n#include "tools/packer/Packer.h"\n'),
+        "tools/packer/Packer.h": "#pragma once\n",
+    }, ["tests/fuzz/b.cpp:3: tests/fuzz may not include board/Board.h (board comes after shell, the last folder it links)",
+        "tests/fuzz/b.cpp:4: tests/fuzz may not include tools/packer/Packer.h (tools/packer is another program)"], 1),
     ("no layout table", {"README.md": "# Game\n"}, [], 2),
     ("no platform order", {"platform/README.md": "# platform\n"}, [], 2),
 ]

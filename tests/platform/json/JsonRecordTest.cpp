@@ -89,6 +89,8 @@ TEST(JsonRecordTest, WrongKindsAreRefusedNamingTheFieldAndLeaveTheRecord) {
         {R"({"user":{"ad":1}})", "user.ad"},
         {R"({"user":{"name":5}})", "user.name"},
         {R"({"user":{"pay_total":"1"}})", "user.pay_total"},
+        {R"({"user":{"pay_total":3.5e38}})", "user.pay_total"},
+        {R"({"user":{"pay_total":-1e300}})", "user.pay_total"},
         {R"({"item":{"item_id":1}})", "item"},
         {R"({"item":[{"item_id":1},{"item_id":"2"}]})", "item[1].item_id"},
         {R"({"note":7})", "note"},
@@ -108,6 +110,8 @@ TEST(JsonRecordTest, WrongKindsAreRefusedNamingTheFieldAndLeaveTheRecord) {
     EXPECT_EQ(r.error, 2147483647);
     EXPECT_EQ(r.user.level, -2147483648);
     EXPECT_FLOAT_EQ(r.user.pay_total, 3.0f);
+    ASSERT_TRUE(Read(R"({"user":{"pay_total":3.4e38}})", r)) << "the largest floats still read";
+    EXPECT_FLOAT_EQ(r.user.pay_total, 3.4e38f);
     ASSERT_TRUE(Read(R"({"error":4.0})", r)) << "a whole number written as a float is an integer";
     EXPECT_EQ(r.error, 4);
 }
