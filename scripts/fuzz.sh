@@ -24,7 +24,7 @@ clang=$(command -v clang++-14 || command -v clang++ || true)
 if [[ -z $clang ]]; then echo "fuzz: clang++ is needed for libFuzzer" >&2; exit 1; fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clang" \
   -DMW_FUZZ=ON -DMW_BUILD_BENCH=OFF -DMW_SANITIZE=OFF -DMW_TSAN=OFF >/dev/null
-cmake --build "$dir" -j"$parallel" --target mw_fuzz
+cmake --build "$dir" -j"$(nproc)" --target mw_fuzz
 programs=("$@")
 if ((${#programs[@]} == 0)); then
   for f in tests/fuzz/*_fuzz.cpp; do programs+=("$(basename "$f" .cpp)"); done

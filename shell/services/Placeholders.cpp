@@ -35,11 +35,12 @@ void Lobby::RefreshNextLevel() {
 
 void Lobby::OnClickNextLevel() {
     services::StartupServices& s = services::StartupServices::Get();
-    if (!s.player || !s.levelScene || !s.lives) return;
+    if (!s.player || !s.levelScene || !s.lives || !s.lobby) return;
     // The level popup's start needs a life.
     if (!s.lives->IsAvailable()) return;
     const int32_t level = s.player->clearedLevel() + 1;
-    Hide();
+    // Through the slot, so whatever the app wrapped around the lobby (the top bar) hides with it.
+    s.lobby->Hide();
     s.levelScene->Show(level, services::LevelScene::E_GameMode::LEVEL);
 }
 
