@@ -14,28 +14,12 @@
 #include "shell/prefs/PrefsManager.h"
 #include "shell/services/StartupServices.h"
 #include "support/EngineHarness.h"
+#include "support/services/FakeServices.h"
 #include "tests/data/table/TableTestSupport.h"
 #include "tests/shell/records/TempDataFolder.h"
 
 namespace mw::test {
 namespace {
-
-// The lobby as the away-coin clock asks it: showing or not.
-class FakeLobby : public services::Lobby {
-public:
-    void LocalizationTexts() override {}
-    bool IsRegistered() override { return true; }
-    void Hide() override { shown = false; }
-    void Show() override { shown = true; }
-    bool IsShow() override { return shown; }
-    void ChangeViewInitialize() override {}
-    void ShowPrologue(services::Action) override {}
-    void SetNewIcons() override {}
-    void SetEventButtons(bool) override {}
-    bool IsFoodIntroShown() override { return false; }
-    void ShowDownloadPopup(services::Action) override {}
-    bool shown = false;
-};
 
 std::string Tables(int32_t secondsPerUnit, int32_t coinsPerUnit, int32_t maxSeconds) {
     return R"({"listconfigRow":[{"id":28,"value":)" + std::to_string(secondsPerUnit) + R"(},{"id":29,"value":)" +

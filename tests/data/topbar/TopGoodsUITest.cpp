@@ -32,22 +32,6 @@ using E_Type = TopGoodsUI::E_Type;
 
 using FakeWallet = FakePlayer;  // the bar reads its coin and creditCard
 
-class FakeLobby : public services::Lobby {
-public:
-    void LocalizationTexts() override {}
-    bool IsRegistered() override { return true; }
-    void Hide() override { shown = false; }
-    void Show() override { shown = true; }
-    bool IsShow() override { return shown; }
-    void ChangeViewInitialize() override {}
-    void ShowPrologue(services::Action) override {}
-    void SetNewIcons() override {}
-    void SetEventButtons(bool) override {}
-    bool IsFoodIntroShown() override { return false; }
-    void ShowDownloadPopup(services::Action) override {}
-    bool shown = true;
-};
-
 // A flight held in the air until the test lands it.
 struct Flight {
     E_Type kind;
@@ -108,7 +92,11 @@ protected:
     std::unique_ptr<io::Preferences> store;
     Scoped<io::Preferences*> installedStore;
     std::shared_ptr<FakeWallet> wallet = std::make_shared<FakeWallet>();
-    std::shared_ptr<FakeLobby> lobby = std::make_shared<FakeLobby>();
+    std::shared_ptr<FakeLobby> lobby = [] {
+        auto l = std::make_shared<FakeLobby>();
+        l->shown = true;
+        return l;
+    }();
     Scoped<services::StartupServices> installedServices;
     Scoped<TopGoodsUI::Services> installedHooks;
     std::vector<Flight> flights;

@@ -17,38 +17,14 @@
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 #include "tests/data/bundles/BundleTestSupport.h"
+#include "tests/integration/SceneDump.h"
 
 namespace mw {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-const Json* FindIn(const Json& object, const std::string& name) {
-    if (object["name"] == name) return &object;
-    for (const Json& c : object["children"])
-        if (const Json* r = FindIn(c, name)) return r;
-    return nullptr;
-}
-
-const Json* Find(const Json& dump, const std::string& name) {
-    for (const Json& s : dump["scenes"])
-        for (const Json& o : s["objects"])
-            if (const Json* r = FindIn(o, name)) return r;
-    return nullptr;
-}
-
-bool Active(const Json& dump, const std::string& name) {
-    const Json* o = Find(dump, name);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
+using namespace test;  // the scene dump's readers
 
 std::string NextLevelText(const Json& dump) {
     const Json* button = Find(dump, "NextLevel");

@@ -25,21 +25,16 @@
 #include "tests/data/bundles/BundleTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/TestPaths.h"
+#include "tests/integration/SceneDump.h"
 
 namespace mw {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using namespace test;  // the scene dump's readers
 
 fs::path BinaryDir() { return test::TestBinaryDir(); }
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One run of the game in its own data folder.
 class GameRun {
@@ -117,74 +112,6 @@ private:
     std::string gameServerUrl_;
     test::LoopbackPort noServer_;
 };
-
-// The named objects along a path of names below the main scene's root, or null.
-const Json* FindIn(const Json& object, const std::string& name) {
-    if (object["name"] == name) return &object;
-    for (const Json& c : object["children"])
-        if (const Json* r = FindIn(c, name)) return r;
-    return nullptr;
-}
-
-std::vector<std::string> SceneNames(const Json& dump) {
-    std::vector<std::string> names;
-    for (const Json& s : dump["scenes"]) names.push_back(s["name"]);
-    return names;
-}
-
-const Json* ContainerRoot(const Json& dump) {
-    for (const Json& s : dump["scenes"])
-        if (s["name"] == "Container")
-            for (const Json& o : s["objects"])
-                if (o["name"] == "Container") return &o;
-    return nullptr;
-}
-
-// Among the objects kept across scene loads.
-const Json* FindKept(const Json& dump, const std::string& name) {
-    if (!dump.contains("persistent")) return nullptr;
-    for (const Json& o : dump["persistent"]["objects"])
-        if (const Json* r = FindIn(o, name)) return r;
-    return nullptr;
-}
-
-const Json* Find(const Json& dump, const std::string& name) {
-    const Json* root = ContainerRoot(dump);
-    return root ? FindIn(*root, name) : nullptr;
-}
-
-// The object at a path of names below the main scene's root ("Canvas/Popups/..."), or null.
-const Json* At(const Json& dump, const std::string& path) {
-    const Json* at = ContainerRoot(dump);
-    std::stringstream parts(path);
-    for (std::string name; at && std::getline(parts, name, '/');) {
-        const Json* next = nullptr;
-        for (const Json& c : (*at)["children"])
-            if (c["name"] == name) next = &c;
-        at = next;
-    }
-    return at;
-}
-
-std::string TextAt(const Json& dump, const std::string& path) {
-    const Json* o = At(dump, path);
-    return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string("<no " + path + ">");
-}
-
-bool ActiveAt(const Json& dump, const std::string& path) {
-    const Json* o = At(dump, path);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
-
-std::string TextOf(const Json& dump, const std::string& name) {
-    const Json* o = Find(dump, name);
-    return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string();
-}
-
-bool Active(const Json& dump, const std::string& name) {
-    const Json* o = Find(dump, name);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
 
 // What the services were asked up to the dump, in call order.
 std::vector<std::string> Calls(const Json& dump) {

@@ -16,19 +16,14 @@
 #include "support/GameServerProcess.h"
 #include "support/TestPaths.h"
 #include "tests/data/bundles/BundleTestSupport.h"
+#include "tests/integration/SceneDump.h"
 
 namespace mw {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace test;  // the scene dump's readers
 
 // One run of the shipped game in its own folder, against the content-server peer on the build's content
 // and the local game server.
@@ -82,30 +77,6 @@ private:
     std::unique_ptr<bundletest::ServerProcess> cdn_;
     std::unique_ptr<test::GameServerProcess> gameServer_;
 };
-
-const Json* FindIn(const Json& object, const std::string& name) {
-    if (object["name"] == name) return &object;
-    for (const Json& c : object["children"])
-        if (const Json* r = FindIn(c, name)) return r;
-    return nullptr;
-}
-
-const Json* Find(const Json& dump, const std::string& name) {
-    for (const Json& s : dump["scenes"])
-        for (const Json& o : s["objects"])
-            if (const Json* r = FindIn(o, name)) return r;
-    return nullptr;
-}
-
-std::string TextOf(const Json& dump, const std::string& name) {
-    const Json* o = Find(dump, name);
-    return o && o->contains("text") ? (*o)["text"].get<std::string>() : std::string("<none>");
-}
-
-bool Active(const Json& dump, const std::string& name) {
-    const Json* o = Find(dump, name);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
 
 TEST(TopBarRun, TheBarSlidesInOverTheLobbyWithThePlayersNumbers) {
     LobbyRun run;

@@ -298,6 +298,23 @@ public:
     std::vector<int32_t> cancelled;
 };
 
+// A lobby that is only shown or hidden.
+class FakeLobby : public services::Lobby {
+public:
+    void LocalizationTexts() override {}
+    bool IsRegistered() override { return true; }
+    void Hide() override { shown = false; }
+    void Show() override { shown = true; }
+    bool IsShow() override { return shown; }
+    void ChangeViewInitialize() override {}
+    void ShowPrologue(services::Action) override {}
+    void SetNewIcons() override {}
+    void SetEventButtons(bool) override {}
+    bool IsFoodIntroShown() override { return false; }
+    void ShowDownloadPopup(services::Action) override {}
+    bool shown = false;
+};
+
 // The level scene as the object "Game" under the scene roots (hidden until a level shows).
 class FakeLevelScene : public services::LevelScene {
 public:
