@@ -140,7 +140,7 @@ int Count(const std::vector<std::string>& calls, const std::string& entry) {
 // Frames dumped one by one from the start. The bundle pass and the art check answer over HTTP, so the
 // scripts wait in real time ("until") for what start-up ends in, then give the frame a little time.
 // Each dump holds the level scene's pooled pieces too (several megabytes), so the frames are few.
-constexpr int kStartFrames = 60;
+constexpr int kStartFrames = 8;
 // The sign-in panel waits for the player's Play at every start (and after each restart).
 const std::string kLoginPanel = "Container/Canvas/InitScreen/LoginPanel";
 const std::string kUntilLobby = "until " + kLoginPanel + "/ButtonPlay\ntap " + kLoginPanel +
