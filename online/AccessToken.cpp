@@ -1,37 +1,12 @@
 #include "online/AccessToken.h"
 
 #include "platform/core/Log.h"
+#include "platform/crypto/Base64.h"
 #include "platform/engine/Clock.h"
 
 namespace mw {
 
 namespace {
-
-// Either alphabet; padding optional. Nothing for any other character or an impossible length.
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    if (text.size() % 4 == 1) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
-        else return std::nullopt;
-        acc = ((acc << 6) | static_cast<uint32_t>(v)) & 0xffffff;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xff);
-        }
-    }
-    return out;
-}
 
 struct TokenPayload {
     int64_t iat = 0;
@@ -50,7 +25,7 @@ std::optional<AccessToken::Times> AccessToken::ReadTimes(std::string_view token)
     if (a == std::string_view::npos) return std::nullopt;
     const size_t b = token.find('.', a + 1);
     if (b == std::string_view::npos) return std::nullopt;
-    const std::optional<std::string> payload = DecodeBase64(token.substr(a + 1, b - a - 1));
+    const std::optional<std::string> payload = crypto::Base64Decode(token.substr(a + 1, b - a - 1));
     if (!payload) return std::nullopt;
     json::Json j;
     if (!json::Parse(*payload, j) || !j.is_object() || !j.contains("iat") || !j.contains("exp")) return std::nullopt;

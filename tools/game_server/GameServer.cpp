@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/crypto/Base64.h"
 #include "platform/crypto/Hash.h"
 #include "platform/json/JsonRecord.h"
 
@@ -22,9 +23,6 @@ constexpr int32_t kErrBadRequest = 1005;  // a body that is not a JSON object, o
 constexpr int32_t kErrRefused = 1006;     // an unknown post, shop row or exchange row
 constexpr int32_t kErrGoods = 1013;       // the request does not fit the server's goods (the copy comes back)
 constexpr int32_t kErrReceipt = 1015;     // a receipt whose signature does not hold
-
-const char kB64Std[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-const char kB64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -93,54 +91,6 @@ std::vector<std::array<int32_t, 3>> DailyRewards(int day) {
 }
 
 }  // namespace
-
-std::string Base64Encode(const std::string& bytes, bool urlSafe) {
-    const char* table = urlSafe ? kB64Url : kB64Std;
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-        out += table[(v >> 6) & 63];
-        out += table[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const uint32_t v = uint8_t(bytes[i]) << 16;
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-    } else if (i + 2 == bytes.size()) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-        out += table[(v >> 6) & 63];
-    }
-    return out;
-}
-
-std::optional<std::string> Base64Decode(std::string text) {
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    if (text.size() % 4 == 1) return std::nullopt;
-    std::string out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
-        else return std::nullopt;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xff);
-        }
-    }
-    return out;
-}
 
 // ---- storage ----
 
@@ -419,14 +369,14 @@ std::string GameServer::IssueToken(int64_t uid) {
         urlSafe = options_.urlSafeTokens;
     }
     const int64_t now = NowSeconds();
-    const std::string header = Base64Encode(R"({"alg":"HS256","typ":"token"})", urlSafe);
+    const std::string header = crypto::Base64Encode(R"({"alg":"HS256","typ":"token"})", urlSafe);
     Json payload;
     payload["uid"] = uid;
     payload["iat"] = now;
     payload["exp"] = now + lifetime;
-    const std::string body = header + "." + Base64Encode(payload.dump(), urlSafe);
+    const std::string body = header + "." + crypto::Base64Encode(payload.dump(), urlSafe);
     const crypto::Digest256 mac = crypto::HmacSha256(options_.signingKey, body);
-    return body + "." + Base64Encode(std::string(mac.begin(), mac.end()), urlSafe);
+    return body + "." + crypto::Base64Encode(std::string(mac.begin(), mac.end()), urlSafe);
 }
 
 std::optional<int64_t> GameServer::CheckToken(const std::string& authorization) {
@@ -436,12 +386,12 @@ std::optional<int64_t> GameServer::CheckToken(const std::string& authorization) 
     const size_t a = token.find('.');
     const size_t b = a == std::string::npos ? a : token.find('.', a + 1);
     if (b == std::string::npos || token.find('.', b + 1) != std::string::npos) return std::nullopt;
-    const std::optional<std::string> sig = Base64Decode(token.substr(b + 1));
+    const std::optional<std::string> sig = crypto::Base64Decode(token.substr(b + 1));
     const crypto::Digest256 mac = crypto::HmacSha256(options_.signingKey, std::string_view(token).substr(0, b));
     if (!sig || sig->size() != mac.size() ||
         !crypto::EqualConstantTime(std::span(reinterpret_cast<const uint8_t*>(sig->data()), sig->size()), mac))
         return std::nullopt;
-    const std::optional<std::string> payload = Base64Decode(token.substr(a + 1, b - a - 1));
+    const std::optional<std::string> payload = crypto::Base64Decode(token.substr(a + 1, b - a - 1));
     Json p;
     if (!payload || !json::Parse(*payload, p) || !p.is_object()) return std::nullopt;
     int64_t uid = 0, exp = 0;

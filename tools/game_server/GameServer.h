@@ -117,8 +117,4 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> log_{nullptr, &std::fclose};
 };
 
-// Base64 in either alphabet, without padding on output; input may carry padding or not.
-std::string Base64Encode(const std::string& bytes, bool urlSafe);
-std::optional<std::string> Base64Decode(std::string text);
-
 }  // namespace mw::tools
