@@ -89,4 +89,6 @@ void ClearCondition::Refresh() {
     }
 }
 
+void ClearCondition::Display(E_MapData) {}
+
 }  // namespace mw

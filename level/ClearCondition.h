@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/BoardServices.h"
+#include "level/LevelEffects.h"
 #include "shell/DisplayComponent.h"
 
 namespace mw {
@@ -35,6 +36,13 @@ public:
     bool IsCurrentMission(E_MapData code) const override;
 
     const std::vector<Goal>& goals() const { return _listGoal; }
+    // A goal piece's arrival at the panel (the flight's end).
+    void Display(E_MapData eMapData);
+    // The panel still moves (a goal's completion or the next goal coming in).
+    bool IsMoving() const { return false; }
+
+    // The effects layer the goal pieces fly on; the quiet one when unset.
+    ILevelEffects* effects = nullptr;
 
     // One slot per goal (set up with the HUD): its object, swatch and count.
     GameObject* goGoals[MAX_GOALS] = {};

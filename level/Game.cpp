@@ -11,6 +11,7 @@
 #include "level/LeaveGame.h"
 #include "level/LevelTitle.h"
 #include "level/MissionCount.h"
+#include "data/player/AppEventUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/tween/TweenTargets.h"
@@ -196,8 +197,7 @@ Routine Game::ClearLevelRoutine(float fDelay) {
     if (_eGameMode == E_GameMode::LEVEL && s.player) s.player->AddClearedLevel();
     board->SetGameState(Board::E_GameState::BONUS_START);
     co_await WaitCache::WaitForSeconds(fDelay);
-    // No clear popup yet: leave as its close does.
-    LeaveGame(true, true, false);
+    popups().ShowLevelClear(record.earnedTotalCredit);
 }
 
 void Game::FailedLevel(float fDelay) {
@@ -210,8 +210,30 @@ Routine Game::FailedLevelRoutine(float fDelay) {
     board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, false);
     co_await WaitCache::WaitForSeconds(fDelay);
     StopMusic();
-    // No continue offer or fail form yet: leave as the fail form's close does.
+    popups().ShowFailContinue([this](int32_t nAddMove) { ContinueGame(nAddMove); }, [this] { OnFailedLevel(); });
+}
+
+ILevelOutcomePopups& Game::popups() {
+    return outcomePopups ? *outcomePopups : ILevelOutcomePopups::Quiet();
+}
+
+void Game::ContinueGame(int32_t nAddMove) {
+    if (MissionCount* limit = gameUI ? gameUI->missionCount : nullptr) limit->AddCount(nAddMove);
+    _bOutcome = false;
+    if (board) {
+        board->ResetState();
+        board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, true);
+    }
+    PlayLevelMusic();
+}
+
+void Game::OnFailedLevel() {
+    // No level popup yet: leave as the fail form's close does.
     LeaveGame(false, false, false);
+}
+
+void Game::SendFailAppEvent() {
+    if (_eGameMode == E_GameMode::LEVEL) AppEventUtil::AddLevelFailCount();
 }
 
 }  // namespace mw

@@ -15,6 +15,7 @@
 
 #include "board/BoardServices.h"
 #include "board/map/MapLevelData.h"
+#include "level/OutcomePopups.h"
 #include "platform/engine/Routine.h"
 #include "shell/SceneBase.h"
 
@@ -66,12 +67,24 @@ public:
     // The level-start banner's close: the board slides back and play begins.
     void OnHidePopupLevelStart();
 
+    // ---- the outcome's steps the popups call ----
+    // The continue offer's continue: play resumes with nAddMove moves (or the continue's seconds).
+    void ContinueGame(int32_t nAddMove);
+    // The level popup's fail form for this level.
+    void OnFailedLevel();
+    // The fail report (play record, analytics, the stored fail count).
+    void SendFailAppEvent();
+
+    // The popups that end a level; the quiet ones when unset.
+    ILevelOutcomePopups* outcomePopups = nullptr;
+
     // Fresh level starts in this scene (a retry counts again).
     int32_t levelStarts() const { return _nLevelStarts; }
 
 private:
     using SceneBase<Game>::Show;
     void ShowLoadFailure(int32_t nLevel);
+    ILevelOutcomePopups& popups();
     Routine ClearLevelRoutine(float fDelay);
     Routine FailedLevelRoutine(float fDelay);
 

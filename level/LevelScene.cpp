@@ -125,7 +125,9 @@ void LevelSceneService::SetBoardTouchEnabled() {
 }
 
 void LevelSceneService::ShowLeaveGame() {
-    if (Game* game = Game::TryGet()) game->FailedLevel(0.0f);
+    Game* game = Game::TryGet();
+    if (!game) return;
+    (game->outcomePopups ? *game->outcomePopups : ILevelOutcomePopups::Quiet()).ShowLeaveGame();
 }
 
 }  // namespace mw

@@ -1,5 +1,6 @@
 #include "level/MissionCount.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,6 +38,20 @@ void MissionCount::Decrease() {
         // The tap that spent it still resolves: its pops may meet the goals and turn this into CLEAR.
         board->SetGameState(Board::E_GameState::FAIL);
     }
+}
+
+void MissionCount::ConsumeRemainCount() {
+    if (_bMoveMission) {
+        if (_nMove > 0) --_nMove;
+    } else {
+        _fTime = std::max(0.0, _fTime - 1.0);
+    }
+    Refresh();
+}
+
+void MissionCount::AddCount(int32_t nAddMove) {
+    if (_bMoveMission) _nMove = nAddMove;
+    Refresh();
 }
 
 void MissionCount::Update() {

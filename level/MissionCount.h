@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/BoardServices.h"
+#include "level/LevelEffects.h"
 #include "shell/DisplayComponent.h"
 
 namespace mw {
@@ -28,9 +29,15 @@ public:
     // Moves left, or whole seconds left (rounded up) on a time-limited level.
     int32_t GetRemainCount() const;
     bool isRunning() const { return _bRunning; }
+    // One move or one time share spent by the clear's bonus.
+    void ConsumeRemainCount();
+    // The continue: the moves set to nAddMove, or the clock to the continue's seconds.
+    void AddCount(int32_t nAddMove);
 
     Board* board = nullptr;
     ui::Text* textCount = nullptr;
+    // The effects layer of the hurry warning; the quiet one when unset.
+    ILevelEffects* effects = nullptr;
 
 protected:
     void Update() override;

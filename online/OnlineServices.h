@@ -28,6 +28,11 @@ public:
     void Config(services::Action onSuccess, services::Action onFail) override;
     void Verify(services::Action onSuccess, services::Action onFail) override;
     void User(services::Action onSuccess, services::Action onFail) override;
+    void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, services::Action onSuccess,
+                 services::Action onFail) override;
+    void GameChallenge(int32_t nReward, services::Action onSuccess, services::Action onFail) override;
+    void GameEndBonus(int32_t nReward, int32_t nSkip, services::Action onSuccess, services::Action onFail) override;
+    void GameADReward() override;
 };
 
 }  // namespace mw::online

@@ -79,4 +79,14 @@ void Adverts::Initialize(Action onReady) {
     if (onReady) onReady();
 }
 
+void Adverts::ShowRewardAD(int32_t, Action onReward) {
+    ++rewardShown;
+    if (onReward) onReward();
+}
+
+void Adverts::ShowInterstitialAD(int32_t, Action onClose) {
+    ++interstitialShown;
+    if (onClose) onClose();
+}
+
 }  // namespace mw::placeholders

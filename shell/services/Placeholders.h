@@ -66,9 +66,13 @@ public:
     void ShowBySequence(Action onComplete) override;
 };
 
+// Every advert is watched to the end at once: the reward or the close runs within the call.
 class Adverts : public services::Adverts {
 public:
     void Initialize(Action onReady) override;
+    void ShowRewardAD(int32_t nUnit, Action onReward) override;
+    void ShowInterstitialAD(int32_t nUnit, Action onClose) override;
+    int32_t rewardShown = 0, interstitialShown = 0;
 };
 
 class Purchases : public services::Purchases {

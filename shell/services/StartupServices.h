@@ -301,11 +301,22 @@ public:
     virtual void Config(Action onSuccess, Action onFail) = 0;
     virtual void Verify(Action onSuccess, Action onFail) = 0;
     virtual void User(Action onSuccess, Action onFail) = 0;
+    // The level-result reports. Without a valid server user id nothing is sent and neither callback
+    // runs; callers that wait for an answer must not wait for ever.
+    virtual void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, Action onSuccess, Action onFail) = 0;
+    virtual void GameChallenge(int32_t nReward, Action onSuccess, Action onFail) = 0;
+    virtual void GameEndBonus(int32_t nReward, int32_t nSkip, Action onSuccess, Action onFail) = 0;
+    virtual void GameADReward() = 0;
 };
 
 class Adverts : public virtual Service {
 public:
     virtual void Initialize(Action onReady) = 0;
+    // A rewarded advert of that unit; onReward runs once when it was watched to the end (never when
+    // it fails or is skipped).
+    virtual void ShowRewardAD(int32_t nUnit, Action onReward) = 0;
+    // An interstitial advert of that unit; onClose runs once when it closes or fails to show.
+    virtual void ShowInterstitialAD(int32_t nUnit, Action onClose) = 0;
 };
 
 class LocalPush : public virtual Service {

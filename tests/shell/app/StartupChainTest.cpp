@@ -117,7 +117,7 @@ TEST_F(StartupChainTest, ProgressTextsFollowTheSteps) {
     EXPECT_FALSE(c->initScreen->goJapan->activeSelf());
 
     // Hold the config answer back to see the config step's text.
-    class Held : public services::GameServer {
+    class Held : public FakeGameServer {
     public:
         std::function<void()> pending;
         void Config(services::Action s, services::Action) override { pending = s; }

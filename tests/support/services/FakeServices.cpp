@@ -269,6 +269,29 @@ void FakeGameServer::User(Action onSuccess, Action onFail) {
     if (next) next();
 }
 
+namespace {
+void Answer(bool fail, const Action& onSuccess, const Action& onFail) {
+    const Action& a = fail ? onFail : onSuccess;
+    if (a) a();
+}
+}  // namespace
+
+void FakeGameServer::GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, Action onSuccess, Action onFail) {
+    reports.push_back("GameEnd(" + std::string(bSuccess ? "true" : "false") + "," + std::to_string(nBonus) + "," +
+                      std::to_string(nReward) + ")");
+    Answer(reportsFail, onSuccess, onFail);
+}
+
+void FakeGameServer::GameChallenge(int32_t nReward, Action onSuccess, Action onFail) {
+    reports.push_back("GameChallenge(" + std::to_string(nReward) + ")");
+    Answer(reportsFail, onSuccess, onFail);
+}
+
+void FakeGameServer::GameEndBonus(int32_t nReward, int32_t nSkip, Action onSuccess, Action onFail) {
+    reports.push_back("GameEndBonus(" + std::to_string(nReward) + "," + std::to_string(nSkip) + ")");
+    Answer(reportsFail, onSuccess, onFail);
+}
+
 int32_t FakePlayer::GetLevelIndex(int32_t level) {
     if (level <= 10) return 0;
     return 1 + (level - 11) / 15;

@@ -288,6 +288,13 @@ public:
     void Config(Action onSuccess, Action onFail) override;
     void Verify(Action onSuccess, Action onFail) override;
     void User(Action onSuccess, Action onFail) override;
+    // The level reports are recorded by name and answered as `reportsFail` says.
+    void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, Action onSuccess, Action onFail) override;
+    void GameChallenge(int32_t nReward, Action onSuccess, Action onFail) override;
+    void GameEndBonus(int32_t nReward, int32_t nSkip, Action onSuccess, Action onFail) override;
+    void GameADReward() override { reports.push_back("GameADReward"); }
+    std::vector<std::string> reports;
+    bool reportsFail = false;
     int8_t configForceUpdate = 0;
     bool configFails = false, verifyFails = false, userFails = false;
 };

@@ -301,12 +301,33 @@ public:
     void Config(Action ok, Action fail) override { Note("GameServer.Config"); inner_->Config(std::move(ok), std::move(fail)); }
     void Verify(Action ok, Action fail) override { Note("GameServer.Verify"); inner_->Verify(std::move(ok), std::move(fail)); }
     void User(Action ok, Action fail) override { Note("GameServer.User"); inner_->User(std::move(ok), std::move(fail)); }
+    void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, Action ok, Action fail) override {
+        Note("GameServer.GameEnd");
+        inner_->GameEnd(bSuccess, nBonus, nReward, std::move(ok), std::move(fail));
+    }
+    void GameChallenge(int32_t nReward, Action ok, Action fail) override {
+        Note("GameServer.GameChallenge");
+        inner_->GameChallenge(nReward, std::move(ok), std::move(fail));
+    }
+    void GameEndBonus(int32_t nReward, int32_t nSkip, Action ok, Action fail) override {
+        Note("GameServer.GameEndBonus");
+        inner_->GameEndBonus(nReward, nSkip, std::move(ok), std::move(fail));
+    }
+    void GameADReward() override { Note("GameServer.GameADReward"); inner_->GameADReward(); }
 };
 
 class TracedAdverts : public Tracing<Adverts> {
 public:
     using Tracing::Tracing;
     void Initialize(Action onReady) override { Note("Adverts.Initialize"); inner_->Initialize(std::move(onReady)); }
+    void ShowRewardAD(int32_t nUnit, Action onReward) override {
+        Note("Adverts.ShowRewardAD(" + std::to_string(nUnit) + ")");
+        inner_->ShowRewardAD(nUnit, std::move(onReward));
+    }
+    void ShowInterstitialAD(int32_t nUnit, Action onClose) override {
+        Note("Adverts.ShowInterstitialAD(" + std::to_string(nUnit) + ")");
+        inner_->ShowInterstitialAD(nUnit, std::move(onClose));
+    }
 };
 
 class TracedLocalPush : public Tracing<LocalPush> {
