@@ -142,6 +142,9 @@ bool GameApp::Start(Engine& engine) {
     // The game server's client sends on the same HTTP client as the bundles, within its time-outs.
     NetworkEnvironment network;
     network.http = http_.get();
+    network.setForceUpdate = [](int8_t value) {
+        if (services::Player* p = services::StartupServices::Get().player.get()) p->set_force_update(value);
+    };
     // The packets are filled from the player and their replies applied to it (the restart's new one too).
     online::ConnectPlayer(network, [] { return UserInfo::Instance().get(); });
     network.reconnect = [] {

@@ -14,9 +14,6 @@ const T* OrNull(const std::optional<T>& v) {
 
 void ConnectPlayer(NetworkEnvironment& env, std::function<UserInfo*()> player) {
     env.player = player;
-    env.setForceUpdate = [player](int8_t value) {
-        if (UserInfo* p = player()) p->set_force_update(value);
-    };
     env.onLoginReply = [player](NetworkManager::E_Packet packet, const std::string& text) {
         UserInfo* p = player();
         if (!p) return;

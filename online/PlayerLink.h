@@ -7,8 +7,8 @@
 
 namespace mw::online {
 
-// Fills the player's slots of the environment: player, setForceUpdate, onLoginReply, updateServerData,
-// updateChallenge, setIsError. A slot finds no player (null) and then does nothing.
+// Fills the player's slots of the environment: player, onLoginReply, updateServerData, updateChallenge,
+// setIsError (setForceUpdate goes through the start-up's player interface, the app's to fill). A slot finds no player (null) and then does nothing.
 //   VERIFY: the server id, the new-member flag and the daily value replace the phone's.
 //   USER: the login rule (UserInfo::SetServerData); when the phone's copy wins, the automatic user
 //   update follows so the server gets it.

@@ -62,6 +62,7 @@ protected:
         env.http = http.get();
         env.verifyFacts = [this] { return facts; };
         env.onSend = [this](E_Packet p, const std::string&, bool) { sent.push_back(p); };
+        env.setForceUpdate = [](int8_t value) { UserInfo::Instance()->set_force_update(value); };
         online::ConnectPlayer(env, [] { return UserInfo::Instance().get(); });
         network = InstallNetworkEnvironment(std::move(env));
     }

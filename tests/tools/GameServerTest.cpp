@@ -110,7 +110,8 @@ TEST_F(GameServerTest, AnotherPlayersTokenCanNeitherReadNorWriteAnAccount) {
     EXPECT_EQ(mine["error"], 0);
     EXPECT_EQ(mine["user"]["uid"], a.uid);
     EXPECT_EQ(mine["user"]["level"], 1);
-    EXPECT_EQ(mine["user"]["coin"], 300);
+    EXPECT_EQ(mine["user"]["coin"], 500);
+    EXPECT_EQ(mine["user"]["credit"], 100);
     // B writes its own account with its own token.
     EXPECT_EQ(Packet(User(b.uid) + "/update", update, b.auth)["user"]["coin"], 999);
 }
