@@ -79,7 +79,15 @@ ChangedGoods ReadChangedGoods() {
         g.item = p->item.GetItemResData();
         g.booster = p->item.GetBoosterResData();
     }
-    if (const auto& decos = GetNetworkEnvironment().changedDecos) g.deco = decos();
+    if (const auto& decos = GetNetworkEnvironment().changedDecos) {
+        g.deco = decos();
+    } else {
+        // Without the decorations' list their marks go with no body: they stay for the one that carries them.
+        std::erase_if(g.marks.keys, [](const auto& mark) {
+            return std::none_of(ItemInfo::kHeldKinds.begin(), ItemInfo::kHeldKinds.end(),
+                                [&](ItemInfo::E_Type kind) { return ItemInfo::KeyOf(kind) == mark.first; });
+        });
+    }
     return g;
 }
 

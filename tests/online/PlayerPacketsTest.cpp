@@ -236,6 +236,11 @@ TEST_F(PlayerPacketsTest, AUserUpdateCarriesTheChangedGoodsOnlyAndEmptyArraysWit
     EXPECT_EQ(body["booster"], json::parse(R"([{"booster_id":2,"cnt":2}])"));
     EXPECT_FALSE(user.updateLocalData.IsModified("HAMMER"));
     EXPECT_FALSE(user.updateLocalData.IsModified("RANGE"));
+    // A decoration's mark, which no body carries while the decorations are not kept, stays for one that will.
+    user.updateLocalData.SetModified("508");
+    NetworkManager::Instance()->UserUpdate();
+    Settle();
+    EXPECT_TRUE(user.updateLocalData.IsModified("508"));
     const json stored = ServerUser();
     EXPECT_EQ(stored["item"], json::parse(R"([{"item_id":101,"cnt":3}])"));
 }
