@@ -318,11 +318,12 @@ TEST_F(PlayerPacketsTest, GameEndSendsTheCreditsWithTheRewardAndTheServerKeepsTh
 
     // The challenge's clear sends its advanced step and the credits with its reward.
     user.challengeInfo.set_step(3);
+    const int32_t sentAt = ChallengeInfo::GetClilentTime();  // the frames waiting for the reply move the clock
     EXPECT_EQ(Call([](auto ok, auto fail) { NetworkManager::Instance()->GameChallenge(30, ok, fail); }), "ok");
     const json challenge = json::parse(Bodies("game/challenge").back());
     EXPECT_EQ(challenge["step"], 3);
     EXPECT_EQ(challenge["credit"], 1030);
-    EXPECT_EQ(challenge["client_time"], ChallengeInfo::GetClilentTime());
+    EXPECT_EQ(challenge["client_time"], sentAt);
     NetworkManager::Instance()->GameADReward();
     Settle();
     EXPECT_EQ(Bodies("game/ad_reward"), (std::vector<std::string>{R"({"uid":)" + std::to_string(user.uid()) + "}"}));
