@@ -26,6 +26,7 @@
 #include "online/AccessToken.h"
 #include "online/NetworkManager.h"
 #include "online/OnlineServices.h"
+#include "online/PlayerLink.h"
 #include "online/standin/OnlineStandIns.h"
 #include "online/standin/PlatformManager.h"
 #include "platform/core/Log.h"
@@ -144,6 +145,8 @@ bool GameApp::Start(Engine& engine) {
     network.setForceUpdate = [](int8_t value) {
         if (services::Player* p = services::StartupServices::Get().player.get()) p->set_force_update(value);
     };
+    // The packets are filled from the player and their replies applied to it (the restart's new one too).
+    online::ConnectPlayer(network, [] { return UserInfo::Instance().get(); });
     network.reconnect = [] {
         if (Container* c = Container::TryGet()) c->Reconnect();
     };
@@ -159,8 +162,8 @@ bool GameApp::Start(Engine& engine) {
         return facts;
     };
     network_ = InstallNetworkEnvironment(std::move(network));
-    // What the player's state reaches above the data folder. Analytics, decorations, popups and the user
-    // update join as their parts are built; until then the goods change and are stored without them.
+    // What the player's state reaches above the data folder. Analytics, decorations and popups join as
+    // their parts are built; until then the goods change and are stored without them.
     PlayerServices player;
     using GoodsType = TopGoodsUI::E_Type;
     player.setGoods = [](E_GoodsType type, int32_t value) {
@@ -197,6 +200,7 @@ bool GameApp::Start(Engine& engine) {
         if (LifeManager* lives = LifeManager::TryGet())
             lives->SetGoalTime(static_cast<int64_t>(std::llround(endSeconds)));
     };
+    player.userUpdate = [] { NetworkManager::Instance()->UserUpdate(); };
     player.isLevelShown = [] {
         services::LevelScene* level = services::StartupServices::Get().levelScene.get();
         return level && level->IsShow();

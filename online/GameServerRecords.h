@@ -49,6 +49,59 @@ MW_JSON_FIELDS(VerifyReq, device, device_id, facebook_id, verify_type, verify_id
 struct UserReq {};
 MW_JSON_FIELDS_EMPTY(UserReq)
 
+struct UserUpdateReq {
+    int32_t level = 0;
+    int32_t room = 0;
+    int32_t credit = 0;
+    int32_t coin = 0;
+    int32_t life_time = 0;
+    std::vector<ItemResData> item;
+    std::vector<BoosterResData> booster;
+    std::vector<DecoResData> deco;
+};
+MW_JSON_FIELDS(UserUpdateReq, level, room, credit, coin, life_time, item, booster, deco)
+
+struct GameEndReq {
+    int32_t uid = 0;
+    int32_t level = 0;
+    int32_t coin = 0;
+    int32_t credit = 0;
+    bool success = false;
+    int32_t reward = 0;
+    int32_t bonus = 0;
+    std::vector<ItemResData> item;
+    std::vector<BoosterResData> booster;
+    std::vector<DecoResData> deco;
+};
+MW_JSON_FIELDS(GameEndReq, uid, level, coin, credit, success, reward, bonus, item, booster, deco)
+
+struct GameChallengeReq {
+    int32_t uid = 0;
+    int32_t step = 0;
+    int32_t client_time = 0;
+    int32_t credit = 0;
+    int32_t reward = 0;
+    std::vector<ItemResData> item;
+    std::vector<BoosterResData> booster;
+    std::vector<DecoResData> deco;
+};
+MW_JSON_FIELDS(GameChallengeReq, uid, step, client_time, credit, reward, item, booster, deco)
+
+struct GameEndBonusReq {
+    int32_t uid = 0;
+    int32_t level = 0;
+    int32_t coin = 0;
+    int32_t credit = 0;
+    int32_t reward = 0;
+    int32_t skip = 0;
+};
+MW_JSON_FIELDS(GameEndBonusReq, uid, level, coin, credit, reward, skip)
+
+struct GameADRewardReq {
+    int32_t uid = 0;
+};
+MW_JSON_FIELDS(GameADRewardReq, uid)
+
 // ---- replies ----
 
 // Every reply's frame; what a packet without a reply record of its own is read into.
@@ -84,8 +137,13 @@ struct GoodsRes {
 };
 MW_JSON_FIELDS(GoodsRes, error, user, item, booster, deco, challenge)
 
-// USER: the same fields.
+// USER, USER_UPDATE and the level-result replies: the same fields (each carries those it has).
 using UserRes = GoodsRes;
+using UserUpdateRes = GoodsRes;
+using GameEndRes = GoodsRes;
+using GameChallengeRes = GoodsRes;
+using GameEndBonusRes = GoodsRes;
+using GameADRewardRes = GoodsRes;
 
 // Reads a reply text into its record: false (record left at its defaults) when the text is not a JSON
 // object or a field has the wrong kind.

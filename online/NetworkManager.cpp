@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "data/GameConfig.h"
+#include "data/lives/LifeManager.h"
+#include "data/player/AppEventUtil.h"
+#include "data/player/UserInfo.h"
 #include "online/AccessToken.h"
 #include "platform/core/Log.h"
-#include "platform/engine/Clock.h"
 #include "platform/engine/StaticState.h"
 #include "platform/net/Http.h"
 #include "shell/anim/RoutineHost.h"
@@ -43,6 +46,51 @@ NetworkManager::DelegateOnFail Once(NetworkManager::DelegateOnFail fn) {
     };
 }
 
+UserInfo* Player() {
+    const auto& player = GetNetworkEnvironment().player;
+    return player ? player() : nullptr;
+}
+
+bool IsValidId(int32_t uid) { return uid != UserInfo::INVALID_UID1 && uid != UserInfo::INVALID_UID2; }
+
+// The end of the infinite lives, seconds since 1970 UTC, rounded; 0 when none were granted.
+int32_t LifeTime() {
+    LifeManager* lives = LifeManager::TryGet();
+    const double end = lives ? lives->infiniteGoalSeconds() : 0;
+    if (!(end > 0)) return 0;
+    return end >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(std::nearbyint(end));
+}
+
+int32_t Plus(int32_t balance, int32_t n) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + n, INT32_MIN, INT32_MAX));
+}
+
+// The change-set arrays of a body, with the marks they were read under.
+struct ChangedGoods {
+    std::vector<ItemResData> item;
+    std::vector<BoosterResData> booster;
+    std::vector<DecoResData> deco;
+    UpdateUserLocalData::SentMarks marks;
+};
+ChangedGoods ReadChangedGoods() {
+    ChangedGoods g;
+    if (UserInfo* p = Player()) {
+        g.marks = p->updateLocalData.Snapshot();
+        g.item = p->item.GetItemResData();
+        g.booster = p->item.GetBoosterResData();
+    }
+    if (const auto& decos = GetNetworkEnvironment().changedDecos) {
+        g.deco = decos();
+    } else {
+        // Without the decorations' list their marks go with no body: they stay for the one that carries them.
+        std::erase_if(g.marks.keys, [](const auto& mark) {
+            return std::none_of(ItemInfo::kHeldKinds.begin(), ItemInfo::kHeldKinds.end(),
+                                [&](ItemInfo::E_Type kind) { return ItemInfo::KeyOf(kind) == mark.first; });
+        });
+    }
+    return g;
+}
+
 }  // namespace
 
 Scoped<NetworkEnvironment> InstallNetworkEnvironment(NetworkEnvironment environment) {
@@ -74,6 +122,13 @@ NetworkManager::~NetworkManager() {
         for (int32_t key : heldKeys_) cover->Hide(CoverKey(static_cast<E_Network>(key)));
     }
 }
+
+int32_t NetworkManager::uid() const {
+    if (UserInfo* p = Player()) return p->uid();
+    return uid_;
+}
+
+bool NetworkManager::isValidUID() const { return IsValidId(uid()); }
 
 int8_t NetworkManager::ForceUpdateFor(int32_t serverVersion, int32_t serverForceUpdate) {
     if (serverVersion < CONFIG_VERSION_FOR_UPDATE) return 0;
@@ -119,7 +174,7 @@ void NetworkManager::SendAndWaitPacket(std::string strData, E_Packet packet, Del
         return;
     }
     auto pending = std::make_shared<Pending>();
-    pending->request = SendPacketToServer(strData, GetURI(packet, uid_), packet);
+    pending->request = SendPacketToServer(strData, GetURI(packet, uid()), packet);
     pending->packet = packet;
     pending->key = _nNetworkLoading;
     pending->onReceive = std::move(onReceive);
@@ -382,8 +437,7 @@ void NetworkManager::Verify(DelegateOnSuccess onSuccess, DelegateOnFail onFail) 
         req.ad_id = NormaliseAdId(f.adId);
         req.af_id = f.afId;
     }
-    const auto local = std::chrono::duration_cast<std::chrono::seconds>(Clock::Current().LocalNow().time_since_epoch()).count();
-    req.client_time = static_cast<int32_t>(std::clamp<int64_t>(local, INT32_MIN, INT32_MAX));
+    req.client_time = AppEventUtil::unixLocalTime();
     std::weak_ptr<NetworkManager> self = weak_from_this();
     SendAndWaitPacket(json::Write(req), E_Packet::VERIFY,
                       [self](const std::string& text, E_Packet, const DelegateOnFail& fail) {
@@ -401,6 +455,124 @@ void NetworkManager::User(DelegateOnSuccess onSuccess, DelegateOnFail onFail) {
                           return c ? c->OnUser(text, fail) : E_Receive::FAIL_TAKEN;
                       },
                       std::move(onSuccess), std::move(onFail), true);
+}
+
+UserUpdateReq NetworkManager::GetUserUpdateReq(int32_t nSpendedCoin, int32_t nRoom) {
+    UserUpdateReq req;
+    UserInfo* p = Player();
+    req.level = p ? p->currentLevel() : 1;
+    req.room = nRoom;
+    req.credit = p ? p->GetCreditCard() : 0;
+    req.coin = nSpendedCoin;
+    req.life_time = LifeTime();
+    return req;
+}
+
+void NetworkManager::SendGoodsPacket(E_Packet packet, std::string body, UpdateUserLocalData::SentMarks marks, bool clearMarks,
+                                     DelegateOnSuccess onSuccess, DelegateOnFail onFail, bool bShowLoading,
+                                     bool automaticUpdate) {
+    std::weak_ptr<NetworkManager> self = weak_from_this();
+    auto sent = std::make_shared<UpdateUserLocalData::SentMarks>(std::move(marks));
+    SendAndWaitPacket(std::move(body), packet,
+                      [self, sent, clearMarks, automaticUpdate](const std::string& text, E_Packet p, const DelegateOnFail& fail) {
+                          auto c = self.lock();
+                          if (!c) return E_Receive::FAIL_TAKEN;
+                          // A body answered the request: the marks it carried go, also when the body is
+                          // an error or not JSON; a key marked again since stays marked.
+                          if (clearMarks) {
+                              if (UserInfo* player = Player()) player->updateLocalData.Reset(*sent);
+                          }
+                          return c->OnFrame(text, p, fail, automaticUpdate);
+                      },
+                      std::move(onSuccess), std::move(onFail), bShowLoading);
+}
+
+void NetworkManager::UserUpdate() {
+    UserInfo* p = Player();
+    UserUpdateReq req = GetUserUpdateReq(p ? p->GetCoin() : 0, p && p->isExtendedLivingroom() ? 1 : 0);
+    ChangedGoods goods = ReadChangedGoods();
+    req.item = std::move(goods.item);
+    req.booster = std::move(goods.booster);
+    req.deco = std::move(goods.deco);
+    SendGoodsPacket(E_Packet::USER_UPDATE, json::Write(req), std::move(goods.marks), true, nullptr, nullptr, false, true);
+}
+
+void NetworkManager::UserUpdate(int32_t nSpendedCoin, DelegateOnSuccess onSuccess, DelegateOnFail onFail) {
+    UserUpdateReq req = GetUserUpdateReq(nSpendedCoin, 1);
+    ChangedGoods goods = ReadChangedGoods();
+    req.item = std::move(goods.item);
+    req.booster = std::move(goods.booster);
+    req.deco = std::move(goods.deco);
+    SendGoodsPacket(E_Packet::USER_UPDATE, json::Write(req), std::move(goods.marks), true, std::move(onSuccess),
+                    std::move(onFail), false, false);
+}
+
+bool NetworkManager::CheckSendable(E_Packet packet, const DelegateOnFail& onFail) const {
+    if (isValidUID()) return true;
+    // Nothing leaves the phone. The failure runs at once, without a message: a caller that holds the
+    // cover or waits for an answer (the paid skip, the challenge clear) goes on instead of freezing.
+    log::Warning("NetworkManager: " + std::string(EnumToName(packet)) + " is not sent: no valid server user id");
+    if (onFail) onFail();
+    return false;
+}
+
+void NetworkManager::GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, DelegateOnSuccess onSuccess,
+                             DelegateOnFail onFail) {
+    if (!CheckSendable(E_Packet::GAME_END, onFail)) return;
+    UserInfo* p = Player();
+    GameEndReq req;
+    req.uid = uid();
+    req.level = p ? p->currentLevel() : 1;
+    req.coin = p ? p->GetCoin() : 0;
+    // The reward travels as earned; the phone adds it to its own balance later.
+    req.credit = Plus(p ? p->GetCreditCard() : 0, nReward);
+    req.success = bSuccess;
+    req.reward = nReward;
+    req.bonus = nBonus;
+    ChangedGoods goods = ReadChangedGoods();
+    req.item = std::move(goods.item);
+    req.booster = std::move(goods.booster);
+    req.deco = std::move(goods.deco);
+    SendGoodsPacket(E_Packet::GAME_END, json::Write(req), std::move(goods.marks), true, std::move(onSuccess),
+                    std::move(onFail), false, false);
+}
+
+void NetworkManager::GameChallenge(int32_t nReward, DelegateOnSuccess onSuccess, DelegateOnFail onFail) {
+    if (!CheckSendable(E_Packet::GAME_CHALLENGE, onFail)) return;
+    UserInfo* p = Player();
+    GameChallengeReq req;
+    req.uid = uid();
+    req.step = p ? p->challengeInfo.step() : 1;
+    req.client_time = ChallengeInfo::GetClilentTime();
+    req.credit = Plus(p ? p->GetCreditCard() : 0, nReward);
+    req.reward = nReward;
+    ChangedGoods goods = ReadChangedGoods();
+    req.item = std::move(goods.item);
+    req.booster = std::move(goods.booster);
+    req.deco = std::move(goods.deco);
+    SendGoodsPacket(E_Packet::GAME_CHALLENGE, json::Write(req), std::move(goods.marks), true, std::move(onSuccess),
+                    std::move(onFail), true, false);
+}
+
+void NetworkManager::GameEndBonus(int32_t nReward, int32_t nSkip, DelegateOnSuccess onSuccess, DelegateOnFail onFail) {
+    if (!CheckSendable(E_Packet::GAME_END_BONUS, onFail)) return;
+    UserInfo* p = Player();
+    GameEndBonusReq req;
+    req.uid = uid();
+    req.level = p ? p->currentLevel() : 1;
+    req.coin = p ? p->GetCoin() : 0;
+    req.credit = p ? p->GetCreditCard() : 0;
+    req.reward = nSkip == 1 ? 0 : nReward;
+    req.skip = nSkip;
+    SendGoodsPacket(E_Packet::GAME_END_BONUS, json::Write(req), {}, false, std::move(onSuccess), std::move(onFail), false,
+                    false);
+}
+
+void NetworkManager::GameADReward() {
+    if (!CheckSendable(E_Packet::GAME_AD_REWARD, nullptr)) return;
+    GameADRewardReq req;
+    req.uid = uid();
+    SendGoodsPacket(E_Packet::GAME_AD_REWARD, json::Write(req), {}, false, nullptr, nullptr, true, false);
 }
 
 void NetworkManager::SendPacket(E_Packet packet, std::string body, DelegateOnSuccess onSuccess, DelegateOnFail onFail,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/player/UpdateUserLocalData.h"
 #include "online/GameServerRecords.h"
 #include "platform/core/Scoped.h"
 #include "platform/engine/Routine.h"
@@ -21,6 +22,7 @@
 #include "shell/util/EnumNames.h"
 
 namespace mw {
+class UserInfo;
 namespace net {
 class HttpClient;
 class HttpRequest;
@@ -86,6 +88,23 @@ public:
     void Verify(DelegateOnSuccess onSuccess, DelegateOnFail onFail);
     void User(DelegateOnSuccess onSuccess, DelegateOnFail onFail);
 
+    // ---- the user update ----
+    // The automatic form: the phone's balances and changed goods, no cover, no callbacks; an error
+    // 1004/1013 takes the server's copy.
+    void UserUpdate();
+    // The living-room purchase: coin = the balance after the price (nSpendedCoin), room 1; no
+    // reconciliation, the callbacks report the outcome.
+    void UserUpdate(int32_t nSpendedCoin, DelegateOnSuccess onSuccess, DelegateOnFail onFail);
+    UserUpdateReq GetUserUpdateReq(int32_t nSpendedCoin, int32_t nRoom);
+
+    // ---- the level results ----
+    // Sent only while the player's server id is valid. Otherwise nothing leaves the phone and the failure
+    // callback runs at once (a caller holding the cover for an answer gets the input back).
+    void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, DelegateOnSuccess onSuccess, DelegateOnFail onFail);
+    void GameChallenge(int32_t nReward, DelegateOnSuccess onSuccess, DelegateOnFail onFail);
+    void GameEndBonus(int32_t nReward, int32_t nSkip, DelegateOnSuccess onSuccess, DelegateOnFail onFail);
+    void GameADReward();
+
     // A packet whose handler only reads the reply's frame: the error handling of its code and, for
     // the reconciled packets, the goods reconciliation. `automaticUpdate` marks the USER_UPDATE that
     // the login rule sends (the only reconciled form of it).
@@ -115,8 +134,10 @@ public:
     // less, else 1.
     static int8_t ForceUpdateFor(int32_t serverVersion, int32_t serverForceUpdate);
 
-    // The player's server id: -1 until a VERIFY succeeds.
-    int32_t uid() const { return uid_; }
+    // The player's server id (the player's, else the last VERIFY's): -1 until a VERIFY succeeds.
+    int32_t uid() const;
+    // Neither -1 nor -999.
+    bool isValidUID() const;
     // The restart box of 1004 is open (or about to be): later messages of this client wait behind it.
     bool IsRestartPending() const { return restartPending_; }
     // Requests sent and not yet handled, and idle request objects ready for reuse.
@@ -138,6 +159,12 @@ private:
     E_Receive OnUser(const std::string& text, const DelegateOnFail& onFail);
     E_Receive OnFrame(const std::string& text, E_Packet packet, const DelegateOnFail& onFail, bool automaticUpdate);
     bool ReadReply(const std::string& text, E_Packet packet, auto& record);
+    // Sends a packet that carries change-set marks; clearMarks: the marks it carried go as soon as a
+    // body answers it (kept on a transport failure).
+    void SendGoodsPacket(E_Packet packet, std::string body, UpdateUserLocalData::SentMarks marks, bool clearMarks,
+                         DelegateOnSuccess onSuccess, DelegateOnFail onFail, bool bShowLoading, bool automaticUpdate);
+    // The level-result guard: false (and the failure at once) while the server id is not valid.
+    bool CheckSendable(E_Packet packet, const DelegateOnFail& onFail) const;
 
     std::vector<std::shared_ptr<net::HttpRequest>> _listAvailableRequest;
     std::vector<std::shared_ptr<net::HttpRequest>> _listUseRequest;
@@ -196,6 +223,11 @@ struct NetworkEnvironment {
     // The daily challenge's state from the server; force also sets its reward.
     std::function<void(const ChallengeResData&, bool force)> updateChallenge;
     std::function<void()> setIsError;  // UserInfo.isError := true
+    // The player the packets are filled from and whose change-set they clear; none: the packets carry
+    // zeros and the client's own server id.
+    std::function<UserInfo*()> player;
+    // The owned decorations marked changed; none until the decorations are kept.
+    std::function<std::vector<DecoResData>()> changedDecos;
     // Each request as it goes out (packet, address, whether it carries the token): for diagnostics.
     std::function<void(NetworkManager::E_Packet, const std::string& url, bool withToken)> onSend;
 };

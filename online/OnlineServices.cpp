@@ -1,7 +1,6 @@
 #include "online/OnlineServices.h"
 
 #include "online/NetworkManager.h"
-#include "platform/core/Log.h"
 #include "shell/MainThreadQueue.h"
 
 namespace mw::online {
@@ -37,25 +36,16 @@ void NetworkGameServer::User(services::Action onSuccess, services::Action onFail
     NetworkManager::Instance()->User(std::move(onSuccess), std::move(onFail));
 }
 
-// The level reports are not spoken yet: each says so and answers as a transport failure would.
-namespace {
-void NotSent(std::string_view packet, const services::Action& onFail) {
-    log::Warning(std::string(packet) + ": not sent (the client does not speak it yet)");
-    if (onFail) onFail();
+void NetworkGameServer::GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, services::Action onSuccess,
+                                services::Action onFail) {
+    NetworkManager::Instance()->GameEnd(bSuccess, nBonus, nReward, std::move(onSuccess), std::move(onFail));
 }
-}  // namespace
-
-void NetworkGameServer::GameEnd(bool, int32_t, int32_t, services::Action, services::Action onFail) {
-    NotSent("GAME_END", onFail);
+void NetworkGameServer::GameChallenge(int32_t nReward, services::Action onSuccess, services::Action onFail) {
+    NetworkManager::Instance()->GameChallenge(nReward, std::move(onSuccess), std::move(onFail));
 }
-void NetworkGameServer::GameChallenge(int32_t, services::Action, services::Action onFail) {
-    NotSent("GAME_CHALLENGE", onFail);
+void NetworkGameServer::GameEndBonus(int32_t nReward, int32_t nSkip, services::Action onSuccess, services::Action onFail) {
+    NetworkManager::Instance()->GameEndBonus(nReward, nSkip, std::move(onSuccess), std::move(onFail));
 }
-void NetworkGameServer::GameEndBonus(int32_t, int32_t, services::Action, services::Action onFail) {
-    NotSent("GAME_END_BONUS", onFail);
-}
-void NetworkGameServer::GameADReward() {
-    NotSent("GAME_AD_REWARD", {});
-}
+void NetworkGameServer::GameADReward() { NetworkManager::Instance()->GameADReward(); }
 
 }  // namespace mw::online

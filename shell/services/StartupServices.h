@@ -301,8 +301,8 @@ public:
     virtual void Config(Action onSuccess, Action onFail) = 0;
     virtual void Verify(Action onSuccess, Action onFail) = 0;
     virtual void User(Action onSuccess, Action onFail) = 0;
-    // The level-result reports. Without a valid server user id nothing is sent and neither callback
-    // runs; callers that wait for an answer must not wait for ever.
+    // The level-result reports. Without a valid server user id nothing is sent and the failure callback
+    // runs at once, without a message, so a caller that waits for an answer goes on.
     virtual void GameEnd(bool bSuccess, int32_t nBonus, int32_t nReward, Action onSuccess, Action onFail) = 0;
     virtual void GameChallenge(int32_t nReward, Action onSuccess, Action onFail) = 0;
     virtual void GameEndBonus(int32_t nReward, int32_t nSkip, Action onSuccess, Action onFail) = 0;

@@ -110,9 +110,44 @@ TEST_F(GameServerTest, AnotherPlayersTokenCanNeitherReadNorWriteAnAccount) {
     EXPECT_EQ(mine["error"], 0);
     EXPECT_EQ(mine["user"]["uid"], a.uid);
     EXPECT_EQ(mine["user"]["level"], 1);
-    EXPECT_EQ(mine["user"]["coin"], 300);
+    EXPECT_EQ(mine["user"]["coin"], 500);
+    EXPECT_EQ(mine["user"]["credit"], 100);
     // B writes its own account with its own token.
     EXPECT_EQ(Packet(User(b.uid) + "/update", update, b.auth)["user"]["coin"], 999);
+}
+
+TEST_F(GameServerTest, TheLevelResultsAreStoredAndComeBackWithTheUser) {
+    const Player p = Verify("results-phone");
+    const json none = json::array();
+    struct Step {
+        const char* path;
+        json body;
+    };
+    // A clear of level 4 (its report names the next level), then a paid skip's report of an earlier level,
+    // a mini-game bonus, a skipped one and a challenge step.
+    const std::vector<Step> steps = {
+        {"game/end", {{"uid", p.uid}, {"level", 5}, {"coin", 420}, {"credit", 1150}, {"success", true}, {"reward", 150},
+                      {"bonus", 20}, {"item", {{{"item_id", 101}, {"cnt", 2}}}}, {"booster", {{{"booster_id", 3}, {"cnt", 4}}}},
+                      {"deco", none}}},
+        {"game/end", {{"uid", p.uid}, {"level", 3}, {"coin", 400}, {"credit", 1150}, {"success", true}, {"reward", 0},
+                      {"bonus", 0}, {"item", none}, {"booster", none}, {"deco", none}}},
+        {"game/end_bonus", {{"uid", p.uid}, {"level", 5}, {"coin", 400}, {"credit", 1150}, {"reward", 30}, {"skip", 0}}},
+        {"game/end_bonus", {{"uid", p.uid}, {"level", 5}, {"coin", 400}, {"credit", 1180}, {"reward", 0}, {"skip", 1}}},
+        {"game/challenge", {{"uid", p.uid}, {"step", 3}, {"client_time", 1700000000}, {"credit", 1200}, {"reward", 20},
+                            {"item", none}, {"booster", none}, {"deco", none}}},
+    };
+    for (const Step& s : steps) EXPECT_EQ(Packet(s.path, s.body, p.auth)["error"], 0) << s.path;
+    const json user = Packet(User(p.uid), json::object(), p.auth);
+    EXPECT_EQ(user["user"]["level"], 5) << "a report of an earlier level does not lower the progress";
+    EXPECT_EQ(user["user"]["coin"], 400);
+    EXPECT_EQ(user["user"]["credit"], 1200);
+    EXPECT_EQ(user["item"], json::parse(R"([{"item_id":101,"cnt":2}])"));
+    EXPECT_EQ(user["booster"], json::parse(R"([{"booster_id":3,"cnt":4}])"));
+    EXPECT_EQ(user["challenge"], json::parse(R"({"step":3,"reward":20,"client_time":1700000000})"));
+    // An advert's reward answers with the copy and changes nothing.
+    const json ad = Packet("game/ad_reward", {{"uid", p.uid}}, p.auth);
+    EXPECT_EQ(ad["error"], 0);
+    EXPECT_EQ(ad["user"], user["user"]);
 }
 
 TEST_F(GameServerTest, AReceiptSentTwiceGrantsOnceAndABadSignatureGrantsNothing) {

@@ -619,8 +619,8 @@ GameServer::Reply GameServer::Handle(const std::string& path, const std::string&
         if (find.Step()) uid = find.Int(0);
         const bool created = uid < 0;
         if (created) {
-            Db::Stmt add(db, "INSERT INTO account(device_id, facebook_id, verify_id, reg_date) VALUES(?, ?, ?, ?)");
-            add.Bind(device).Bind(facebook).Bind(games).Bind(NowSeconds());
+            Db::Stmt add(db, "INSERT INTO account(device_id, facebook_id, verify_id, reg_date, coin, credit) VALUES(?, ?, ?, ?, ?, ?)");
+            add.Bind(device).Bind(facebook).Bind(games).Bind(NowSeconds()).Bind(int64_t{options_.startCoin}).Bind(int64_t{options_.startCredit});
             if (!add.Run()) return done(ErrorOnly(kErrBadRequest));
             uid = sqlite3_last_insert_rowid(db);
         } else {

@@ -39,6 +39,10 @@ struct GameServerOptions {
     int64_t tokenLifetimeSeconds = 3600;
     bool urlSafeTokens = false;  // the token's parts in the URL-safe Base64 alphabet
     bool testHooks = false;      // POST /test/hook and /test/token are served
+    // A new account's balances: the game's own first-start ones (config rows 11 and 16), so the first
+    // login, which takes the server's copy, leaves a new player's wallet as the phone began it.
+    int32_t startCoin = 500;
+    int32_t startCredit = 100;
     // The spin price in coins (the game's config row 33).
     int32_t spinPrice = 100;
     // CONFIG's answer: a version above the game's 42 offers (force 0) or forces (force 1) an update.
