@@ -85,10 +85,15 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
         "wait 30\n"
         "dump " + Path("lobby.json") + "\n"
         "tap Container/Canvas/Scenes/Lobby/NextLevel\n"
+        // The level popup's start.
+        "until Container/Canvas/Popups/PopupManager/PopupGameLevel\n"
+        "wait 0.5s\n"
+        "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelStart/ButtonStart\n"
         "wait 0.5s\n"
         "dump " + Path("loading.json") + "\n"
         "until Container/Canvas/Scenes/Game\n"
-        "wait 0.6s\n"
+        // The level-start banner, then the slide-in.
+        "wait 2.2s\n"
         "screenshot board\n"
         "dump " + Path("tap0.json") + "\n";
     for (size_t i = 0; i < kTaps.size(); ++i) {
