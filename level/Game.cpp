@@ -80,6 +80,7 @@ bool Game::SetData(std::unique_ptr<MapLevelData> levelData, int32_t nLevel) {
     // clock would run out and leave the scene in the middle of the new start).
     board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, false);
     _bOutcome = true;
+    StopLevelRoutines();
     CheckUnlockItem();
     TileSetManager::Instance()->LoadAll();
     SetInGameBackground(true);
@@ -220,7 +221,7 @@ void Game::OnShowBoard() {
     bool applied = false;
     for (int32_t eType : {READY_LINE, READY_RANGE, READY_COLOR, READY_MOVE})
         if (CheckReadyItem(eType)) applied = true;
-    StartRoutine(UnlockItemRoutine(applied ? READY_ITEM_DELAY : 0.0f));
+    StartLevelRoutine(UnlockItemRoutine(applied ? READY_ITEM_DELAY : 0.0f));
     board->SetBGM(random::Range(0, 2) == 0 ? static_cast<int32_t>(E_BGM::zib_bgm_ingame_1)
                                            : static_cast<int32_t>(E_BGM::zib_bgm_ingame_2));
     PlayLevelMusic();
@@ -294,7 +295,7 @@ void Game::PlayLevelMusic() {
 void Game::CheckClearStateRoutine(float fDelay) {
     if (_bOutcome || !IsShow() || !board) return;
     _bOutcome = true;
-    StartRoutine(ClearLevelRoutine(fDelay));
+    StartLevelRoutine(ClearLevelRoutine(fDelay));
 }
 
 Routine Game::ClearLevelRoutine(float fDelay) {
@@ -373,7 +374,7 @@ void Game::ShowClearFinalePopup() {
 
 void Game::CompleteLevel() {
     if (!board || !IsShow()) return;
-    StartRoutine(CompleteLevelRoutine());
+    StartLevelRoutine(CompleteLevelRoutine());
 }
 
 Routine Game::CompleteLevelRoutine() {
@@ -424,7 +425,7 @@ Routine Game::CompleteLevelRoutine() {
 void Game::EndGame() {
     if (!board || board->eGameState() == Board::E_GameState::GAME_END) return;
     board->SetGameState(Board::E_GameState::GAME_END);
-    StartRoutine(EndGameRoutine());
+    StartLevelRoutine(EndGameRoutine());
 }
 
 Routine Game::EndGameRoutine() {
@@ -439,7 +440,7 @@ void Game::FailedLevel(float fDelay) {
     if (_bOutcome || !IsShow() || !board) return;
     _bOutcome = true;
     FailedState();
-    StartRoutine(FailedLevelRoutine(fDelay));
+    StartLevelRoutine(FailedLevelRoutine(fDelay));
 }
 
 Routine Game::FailedLevelRoutine(float fDelay) {
@@ -477,6 +478,17 @@ void Game::StopSoundFailed() {
     StopMusic();
     PlayJingle(E_Jingle::zib_jingle_ingame_fail);
     StopTimerTick();
+}
+
+void Game::StartLevelRoutine(Routine routine) {
+    std::erase_if(_listLevelRoutine, [](const RoutineHandle& h) { return !h.running(); });
+    _listLevelRoutine.push_back(StartRoutine(std::move(routine)));
+}
+
+void Game::StopLevelRoutines() {
+    for (const RoutineHandle& h : _listLevelRoutine)
+        if (h.running()) StopRoutine(h);
+    _listLevelRoutine.clear();
 }
 
 ILevelOutcomePopups& Game::popups() {

@@ -140,6 +140,9 @@ private:
     Routine EndGameRoutine();
     Routine FailedLevelRoutine(float fDelay);
     Routine UnlockItemRoutine(float fDelay);
+    // The start's and the outcome's routines of the level on screen; a new start stops them.
+    void StartLevelRoutine(Routine routine);
+    void StopLevelRoutines();
 
     E_GameMode _eGameMode = E_GameMode::NONE;
     int32_t _nLevelStarts = 0;
@@ -148,6 +151,7 @@ private:
     int32_t _eTypeUnlock = ITEM_NONE;
     std::vector<Block*> _listRemainBlockBonus;
     std::vector<Block*> _listBlockBonus;
+    std::vector<RoutineHandle> _listLevelRoutine;
 };
 
 }  // namespace mw

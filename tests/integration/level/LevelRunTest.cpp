@@ -157,6 +157,24 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "board.png"));
 }
 
+// The repository's headless script of a level's road runs to its end: after a clear with its bonus and a
+// level given up, the fail form's retry starts level 2 afresh.
+TEST_F(LevelRun, TheLevelRoadScriptClearsALevelGivesOneUpAndRetriesIt) {
+    std::string script = ReadAll(fs::path(test::TestSourceDir()) / "scripts" / "headless-level.txt");
+    script += "\ndump " + Path("end.json") + "\n";
+    ASSERT_EQ(Run(script), 0) << log();
+    const Json end = Dump("end.json");
+    const Json& board = end["board"];
+    EXPECT_TRUE(board["shown"].get<bool>());
+    EXPECT_EQ(board["level"], 2);
+    EXPECT_EQ(board["state"], "PLAYING");
+    EXPECT_EQ(board["limit"], Json::parse(R"({"kind":"moves","left":22})"));
+    EXPECT_FALSE(Active(end, "Lobby"));
+    EXPECT_FALSE(Active(end, "PopupGameLevel"));
+    for (const char* shot : {"level-popup-start", "level-banner", "level-bonus", "level-popup-fail", "level-retry-board"})
+        EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {
     const std::string script =
         // The sign-in panel waits for Play.
