@@ -52,6 +52,7 @@
 #include "ui/dialog/DialogManager.h"
 #include "ui/localization/LocalizationManager.h"
 #include "ui/option/PopupOption.h"
+#include "level/popup/LevelPopupTemplates.h"
 #include "ui/template/FrameworkTemplates.h"
 
 namespace mw {
@@ -226,6 +227,7 @@ bool GameApp::Start(Engine& engine) {
     uiServices_ = UiServices::Install(std::move(ui));
     RegisterFrameworkTemplates();
     RegisterOptionTemplates();
+    RegisterLevelPopupTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     // The away-coin popup belongs to the lobby; until it stands, offers are logged and recorded.

@@ -5,16 +5,19 @@
 // the scene and hands over to the lobby, or to the mini-game of a phase just finished.
 //
 // Game is also the board's level service: the fresh-start bookkeeping (the life spent), the title, the
-// slide-in that stands in for the level-start banner, and the outcome. Until the level-start, clear and
-// failure popups stand, the outcome is short: a clear gives the life back, counts the level as cleared
-// (LEVEL mode) and leaves as the clear popup's close does; a failure leaves as the fail form's close does.
+// level start (the banner, the slide-in, the ready boosters, an unlocked item, the music, input on) and
+// the outcome (the clear with its finale and bonus, the end, the failure with its continue offer, the
+// fail form of the level popup, and the end of a board that has no move left).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/BoardServices.h"
 #include "board/map/MapLevelData.h"
+#include "board/special/SpecialEffects.h"
+#include "level/LevelStandIns.h"
 #include "level/OutcomePopups.h"
 #include "platform/engine/Routine.h"
 #include "shell/SceneBase.h"
@@ -25,12 +28,26 @@ class Board;
 class GameUI;
 class GameLoading;
 
-class Game : public SceneBase<Game>, public IBoardLevel {
+class Block;
+
+class Game : public SceneBase<Game>, public IBoardLevel, public IBoardOutcome {
 public:
     using E_GameMode = IBoardLevel::E_GameMode;
     // The message shown when a level's map is missing or cannot be played.
     static constexpr int32_t STRING_LEVEL_NOT_LOADED = 190017;
     static constexpr float BOARD_SLIDE_SECONDS = 0.3f;
+    static constexpr float BOARD_SLIDE_FROM_X = 2000.0f;
+    // The wait after the ready boosters when any was applied.
+    static constexpr float READY_ITEM_DELAY = 1.0f;
+    static constexpr float BONUS_STEP_SECONDS = 0.1f;
+    static constexpr float END_GAME_DELAY = 0.5f;
+    // Config rows: the bonus credit per move or second, the clear's credit, the continue's seconds.
+    static constexpr int32_t CONFIG_BONUS_CREDIT = 17;
+    static constexpr int32_t CONFIG_CLEAR_CREDIT = 9;
+    static constexpr int32_t CONFIG_CONTINUE_TIME = 4;
+    // Ready boosters (ItemInfo.E_Type).
+    static constexpr int32_t READY_LINE = 1, READY_RANGE = 2, READY_COLOR = 3, READY_MOVE = 100;
+    static constexpr int32_t ITEM_NONE = -1;
 
     // ---- set up with the scene ----
     Board* board = nullptr;
@@ -61,22 +78,53 @@ public:
     void FailedLevel(float fDelay) override;
     // The clock's call when time runs out.
     void FailedLevel() { FailedLevel(1.0f); }
-    void EndGame() override {}
+    void EndGame() override;
     void PlayLevelMusic() override;
 
-    // The level-start banner's close: the board slides back and play begins.
+    // ---- the level start ----
+    // The in-level item unlocking at this level (LEVEL mode only: a replay is not the level reached).
+    void CheckUnlockItem();
+    // The level-start banner's close: the board slides back from x 2000 in 0.3 s.
     void OnHidePopupLevelStart();
+    // The slide-in's end: the ready boosters, the music, then the unlock step.
+    void OnShowBoard();
+    // Applies one ready booster if it was chosen and its effect starts.
+    bool CheckReadyItem(int32_t eType);
+    void OnCheckUnlockItem();
+    void OnCloseTutorial();
+    // The looping clock tick on a time-limited level.
+    void CheckTimerSound();
+    int32_t eTypeUnlock() const { return _eTypeUnlock; }
+
+    // ---- the outcome ----
+    // The finale banner; its close starts the bonus.
+    void ShowClearFinalePopup();
+    void CompleteLevel();
+    void ClearLevel(float fDelay) { CheckClearStateRoutine(fDelay); }
+    // The dead board's steps and the failure's (IBoardOutcome).
+    void FailedState() override;
+    void StopSoundFailed() override;
+    void CleaningState();
 
     // ---- the outcome's steps the popups call ----
     // The continue offer's continue: play resumes with nAddMove moves (or the continue's seconds).
     void ContinueGame(int32_t nAddMove);
     // The level popup's fail form for this level.
-    void OnFailedLevel();
+    void OnFailedLevel() override;
     // The fail report (play record, analytics, the stored fail count).
     void SendFailAppEvent();
 
     // The popups that end a level; the quiet ones when unset.
     ILevelOutcomePopups* outcomePopups = nullptr;
+    // Parts not built yet; the quiet ones when unset.
+    ILevelAppEvents* appEvents = nullptr;
+    IReadyItemEffects* readyItemEffects = nullptr;
+    IIngameItemBar* ingameItem = nullptr;
+    ITutorialManager* tutorialManager = nullptr;
+    // The chef's stand-in; the board's chef service.
+    Character character;
+    // The bonus lines made at the clear, in the order made.
+    const std::vector<Block*>& listBlockBonus() const { return _listBlockBonus; }
 
     // Fresh level starts in this scene (a retry counts again).
     int32_t levelStarts() const { return _nLevelStarts; }
@@ -85,12 +133,25 @@ private:
     using SceneBase<Game>::Show;
     void ShowLoadFailure(int32_t nLevel);
     ILevelOutcomePopups& popups();
+    ILevelAppEvents& events();
+    IIngameItemBar& itemBar();
     Routine ClearLevelRoutine(float fDelay);
+    Routine CompleteLevelRoutine();
+    Routine EndGameRoutine();
     Routine FailedLevelRoutine(float fDelay);
+    Routine UnlockItemRoutine(float fDelay);
+    // The start's and the outcome's routines of the level on screen; a new start stops them.
+    void StartLevelRoutine(Routine routine);
+    void StopLevelRoutines();
 
     E_GameMode _eGameMode = E_GameMode::NONE;
     int32_t _nLevelStarts = 0;
     bool _bOutcome = false;  // a clear or failure routine has started for this level
+    bool _bClearGoOn = false;  // the clear may go on to the finale (the challenge report answered)
+    int32_t _eTypeUnlock = ITEM_NONE;
+    std::vector<Block*> _listRemainBlockBonus;
+    std::vector<Block*> _listBlockBonus;
+    std::vector<RoutineHandle> _listLevelRoutine;
 };
 
 }  // namespace mw

@@ -8,10 +8,12 @@
 #include "level/LevelTitle.h"
 #include "level/MiniGameStandIn.h"
 #include "level/MissionCount.h"
+#include "level/popup/PopupGameLevel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
+#include "ui/popup/PopupManager.h"
 
 namespace mw {
 
@@ -67,6 +69,8 @@ Game* BuildLevelScene(const services::SceneParts& parts) {
     services.goals = goals;
     services.limit = limit;
     services.level = game;
+    services.chef = &game->character;
+    services.outcome = game;
     board->SetServices(services);
 
     // The cover and the stand-in of the mini-game host stand beside the scene root, so that they show
@@ -96,6 +100,21 @@ void LevelSceneService::PlaceInScene(const services::SceneParts& parts) { BuildL
 
 void LevelSceneService::Show(int32_t nLevel, E_GameMode eMode) {
     if (Game* game = Game::TryGet()) game->Show(nLevel, static_cast<Game::E_GameMode>(eMode));
+}
+
+void LevelSceneService::ShowLevelPopup(int32_t nLevel, E_GameMode eMode) {
+    PopupManager* registry = PopupManager::Instance();
+    PopupGameLevel* popup = registry && !ResourceManager::Instance()->Get(E_Resource::PopupGameLevel).empty()
+                                ? registry->Show<PopupGameLevel>(E_Resource::PopupGameLevel)
+                                : nullptr;
+    if (popup) {
+        popup->SetData(PopupGameLevel::E_Type::START, nLevel, static_cast<Game::E_GameMode>(eMode));
+        return;
+    }
+    services::StartupServices& s = services::StartupServices::Get();
+    if (!s.lives || !s.lives->IsAvailable()) return;
+    if (s.lobby) s.lobby->Hide();
+    Show(nLevel, eMode);
 }
 
 void LevelSceneService::Hide() {

@@ -21,6 +21,8 @@ class LevelSceneService : public services::LevelScene {
 public:
     void PlaceInScene(const services::SceneParts& parts) override;
     void Show(int32_t nLevel, E_GameMode eMode) override;
+    // Without the popup's template the level starts at once, as the popup's start would.
+    void ShowLevelPopup(int32_t nLevel, E_GameMode eMode) override;
     void Hide() override;
     bool IsShow() override;
     bool buttonEnabled() override;

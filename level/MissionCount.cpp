@@ -50,7 +50,7 @@ void MissionCount::ConsumeRemainCount() {
 }
 
 void MissionCount::AddCount(int32_t nAddMove) {
-    if (_bMoveMission) _nMove = nAddMove;
+    if (_bMoveMission) _nMove = nAddMove; else _fTime = nAddMove;
     Refresh();
 }
 

@@ -35,13 +35,9 @@ void Lobby::RefreshNextLevel() {
 
 void Lobby::OnClickNextLevel() {
     services::StartupServices& s = services::StartupServices::Get();
-    if (!s.player || !s.levelScene || !s.lives || !s.lobby) return;
-    // The level popup's start needs a life.
-    if (!s.lives->IsAvailable()) return;
-    const int32_t level = s.player->clearedLevel() + 1;
-    // Through the slot, so whatever the app wrapped around the lobby (the top bar) hides with it.
-    s.lobby->Hide();
-    s.levelScene->Show(level, services::LevelScene::E_GameMode::LEVEL);
+    if (!s.player || !s.levelScene) return;
+    // The level popup asks for a life and hides the lobby (through its slot) when the level starts.
+    s.levelScene->ShowLevelPopup(s.player->clearedLevel() + 1, services::LevelScene::E_GameMode::LEVEL);
 }
 
 void Lobby::Hide() {

@@ -31,9 +31,8 @@ public:
 };
 
 // The lobby as the object "Lobby" with its title, a state line and the button "NextLevel" (its label
-// reads "Level N" with the player's next level), registered while that object exists. The button starts
-// that level as the level ball does: when a life is available, the lobby hides and the level scene shows
-// the level in LEVEL mode.
+// reads "Level N" with the player's next level), registered while that object exists. The button opens
+// the level popup for that level in LEVEL mode, as the level ball does.
 class Lobby : public services::Lobby {
 public:
     void PlaceInScene(const services::SceneParts& parts) override;

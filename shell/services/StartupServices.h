@@ -199,6 +199,9 @@ public:
     enum class E_GameMode : int32_t { NONE = 0, LEVEL = 1, CHALLENGE = 2, REPLAY = 3 };
     // Loads and starts a level (the level popup's start, its retry, the daily challenge).
     virtual void Show(int32_t nLevel, E_GameMode eMode) = 0;
+    // The level popup on its start form for that level and mode (the lobby's level button); its start
+    // hides the lobby and calls Show.
+    virtual void ShowLevelPopup(int32_t nLevel, E_GameMode eMode) = 0;
     virtual void Hide() = 0;
     virtual bool IsShow() = 0;
     // The board's buttons are on.

@@ -104,8 +104,11 @@ TEST_F(LevelRoad, MeetingTheGoalsClearsGivesTheLifeBackAndReturnsToTheLobby) {
     EXPECT_EQ(player->cleared, 1);
     EXPECT_EQ(lives->life, lifeBefore);
     EXPECT_TRUE(game->IsShow());
+    // The finale, the bonus of the four moves left and the end follow; the quiet clear popup leaves.
     Wait(1.1);
-    EXPECT_FALSE(game->IsShow());
+    EXPECT_TRUE(game->IsShow());
+    ASSERT_TRUE(harness.StepUntil([&] { return !game->IsShow(); }, 600));
+    EXPECT_EQ(game->gameUI->missionCount->GetRemainCount(), 0);
     EXPECT_TRUE(lobby->IsShow());
 }
 

@@ -85,10 +85,15 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
         "wait 30\n"
         "dump " + Path("lobby.json") + "\n"
         "tap Container/Canvas/Scenes/Lobby/NextLevel\n"
+        // The level popup's start.
+        "until Container/Canvas/Popups/PopupManager/PopupGameLevel\n"
+        "wait 0.5s\n"
+        "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelStart/ButtonStart\n"
         "wait 0.5s\n"
         "dump " + Path("loading.json") + "\n"
         "until Container/Canvas/Scenes/Game\n"
-        "wait 0.6s\n"
+        // The level-start banner, then the slide-in.
+        "wait 2.2s\n"
         "screenshot board\n"
         "dump " + Path("tap0.json") + "\n";
     for (size_t i = 0; i < kTaps.size(); ++i) {
@@ -150,6 +155,24 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     EXPECT_FALSE(Active(end, "InGameBackground"));
     EXPECT_EQ(NextLevelText(end), "Level 2");
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "board.png"));
+}
+
+// The repository's headless script of a level's road runs to its end: after a clear with its bonus and a
+// level given up, the fail form's retry starts level 2 afresh.
+TEST_F(LevelRun, TheLevelRoadScriptClearsALevelGivesOneUpAndRetriesIt) {
+    std::string script = ReadAll(fs::path(test::TestSourceDir()) / "scripts" / "headless-level.txt");
+    script += "\ndump " + Path("end.json") + "\n";
+    ASSERT_EQ(Run(script), 0) << log();
+    const Json end = Dump("end.json");
+    const Json& board = end["board"];
+    EXPECT_TRUE(board["shown"].get<bool>());
+    EXPECT_EQ(board["level"], 2);
+    EXPECT_EQ(board["state"], "PLAYING");
+    EXPECT_EQ(board["limit"], Json::parse(R"({"kind":"moves","left":22})"));
+    EXPECT_FALSE(Active(end, "Lobby"));
+    EXPECT_FALSE(Active(end, "PopupGameLevel"));
+    for (const char* shot : {"level-popup-start", "level-banner", "level-bonus", "level-popup-fail", "level-retry-board"})
+        EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {

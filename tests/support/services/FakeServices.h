@@ -159,11 +159,12 @@ public:
         maxLife = nMaxLife;
         chargeSeconds = nChargeSeconds;
     }
-    // Lives are counted but never run out: nothing refills them here.
-    bool IsAvailable() override { return true; }
+    // Lives are counted but never run out (unless a test says so): nothing refills them here.
+    bool IsAvailable() override { return available; }
     void DecreaseHeart() override { --life; }
     void IncreaseHeart() override { ++life; }
     int goalTimeCalls = 0;
+    bool available = true;
     int32_t life = 5;
     int32_t maxLife = 0;
     float chargeSeconds = 0;
@@ -272,11 +273,12 @@ public:
     int32_t GetCreditCard() const override { return creditCard; }
     void AddClearedLevel() override { ++cleared; }
     int32_t challengeStep() override { return step; }
-    int32_t uid() override { return 0; }
-    bool isValidUID() override { return false; }  // no server id yet
+    int32_t uid() override { return validUID ? 1 : 0; }
+    bool isValidUID() override { return validUID; }  // no server id unless a test gives one
 
     int32_t cleared = 0;
     int32_t step = 1;
+    bool validUID = false;
     int32_t coin = 0, creditCard = 0;
     int8_t forceUpdate = 0;
     std::string advertisingId;
@@ -327,6 +329,8 @@ class FakeLevelScene : public services::LevelScene {
 public:
     void PlaceInScene(const services::SceneParts& parts) override;
     void Show(int32_t level, E_GameMode mode) override;
+    // Recorded; no popup to show.
+    void ShowLevelPopup(int32_t level, E_GameMode mode) override { popupsAsked.emplace_back(level, mode); }
     void Hide() override;
     bool IsShow() override;
     bool buttonEnabled() override { return buttons; }
@@ -341,6 +345,7 @@ public:
     bool buttons = false;
     int optionClicks = 0;
     std::vector<std::pair<int32_t, E_GameMode>> shown;  // the levels asked for
+    std::vector<std::pair<int32_t, E_GameMode>> popupsAsked;  // the level popups asked for
 
 private:
     Ref<GameObject> root_;

@@ -193,6 +193,10 @@ public:
         Note("LevelScene.Show(" + std::to_string(level) + "," + std::to_string(static_cast<int32_t>(mode)) + ")");
         inner_->Show(level, mode);
     }
+    void ShowLevelPopup(int32_t level, E_GameMode mode) override {
+        Note("LevelScene.ShowLevelPopup(" + std::to_string(level) + "," + std::to_string(static_cast<int32_t>(mode)) + ")");
+        inner_->ShowLevelPopup(level, mode);
+    }
     void Hide() override { Note("LevelScene.Hide"); inner_->Hide(); }
     bool IsShow() override { return inner_->IsShow(); }
     bool buttonEnabled() override { return inner_->buttonEnabled(); }
