@@ -21,6 +21,7 @@
 #include "data/topbar/TopGoodsUI.h"
 #include "level/BoardDump.h"
 #include "level/LevelScene.h"
+#include "level/result/LevelResultPopups.h"
 #include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/AccessToken.h"
@@ -222,6 +223,7 @@ bool GameApp::Start(Engine& engine) {
     uiServices_ = UiServices::Install(std::move(ui));
     RegisterFrameworkTemplates();
     RegisterOptionTemplates();
+    RegisterLevelResultTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     // The away-coin popup belongs to the lobby; until it stands, offers are logged and recorded.
