@@ -3,6 +3,7 @@
 #include "board/Board.h"
 #include "level/Game.h"
 #include "platform/core/Log.h"
+#include "ui/option/PopupOption.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/popup/ResourceManager.h"
 
@@ -18,9 +19,13 @@ void GameUI::OnClickOption() {
         return;
     }
     board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, false);
-    if (!PopupManager::Instance()->Show(E_Resource::PopupOption)) {
+    PopupOption* option = PopupManager::Instance()->Show<PopupOption>(E_Resource::PopupOption);
+    if (!option) {
         board->SetTouchEnabled(Board::E_ButtonEnabled::ALL, true);
+        return;
     }
+    // The in-level form: its give-up leads to the quit dialog (a fresh popup would show the lobby form).
+    option->SetData(PopupOption::E_Type::INGAME);
 }
 
 }  // namespace mw
