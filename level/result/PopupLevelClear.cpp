@@ -98,7 +98,6 @@ void PopupLevelClear::SetData(int32_t nEarnedTotalCoin) {
 }
 
 void PopupLevelClear::OnCoinUp(Ref<PopupLevelClear> popup, int32_t nCredit, Vector2 from) {
-    FlyToTopBar(TopGoodsUI::E_Type::CREDIT_CARD, from);
     UserInfo& user = *UserInfo::Instance();
     if (user.isError) {
         // The server refused this level's report: it holds no such credit, so none is added here.
@@ -106,6 +105,8 @@ void PopupLevelClear::OnCoinUp(Ref<PopupLevelClear> popup, int32_t nCredit, Vect
     } else {
         user.AcquireCreditNotDisplay(nCredit, 0, EVENT_CLEAR_REWARD);
     }
+    // Paid before the flight: a landing that comes at once (no flight on screen) shows the new balance.
+    FlyToTopBar(TopGoodsUI::E_Type::CREDIT_CARD, from);
     if (PopupLevelClear* p = popup.get()) p->PlayCat(CAT_WAKE_UP);
 }
 
@@ -132,11 +133,11 @@ void PopupLevelClear::OnShowRewardAD() {
     // rewarded advert was watched, or an interstitial would follow it.
     if (GamePlayState* record = result::PlayRecord()) record->isShowAD = true;
     if (isActiveAndEnabled()) StartRoutine(ADHideRoutine());
-    FlyToTopBar(TopGoodsUI::E_Type::CREDIT_CARD, WorldOf(transGoodsAD));
-    FlyToTopBar(TopGoodsUI::E_Type::COIN, WorldOf(transCoinAD));
     UserInfo& user = *UserInfo::Instance();
     user.AcquireCreditNotDisplay(_nAcquireCredit, 0, EVENT_AD_BONUS);
     user.AcquireCoinNotDisplay(_nAcquireCoinAD, EVENT_AD_BONUS);
+    FlyToTopBar(TopGoodsUI::E_Type::CREDIT_CARD, WorldOf(transGoodsAD));
+    FlyToTopBar(TopGoodsUI::E_Type::COIN, WorldOf(transCoinAD));
     Utility::AnimateNumber(textAcquireCoin, 0, 2 * _nAcquireCredit, true);
     if (services::GameServer* server = services::StartupServices::Get().gameServer.get()) server->GameADReward();
 }

@@ -7,6 +7,7 @@
 #include "level/result/ResultRules.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "shell/util/Utility.h"
 #include "ui/popup/PopupManager.h"
 
 namespace mw::test {
@@ -50,6 +51,22 @@ TEST_F(ClearPopup, OffersATenthInCoinsAndPaysTheCreditWhenTheCountUpEnds) {
         EXPECT_FALSE(game->IsShow()) << "the close leaves the level";
         EXPECT_EQ(user().GetCreditCard(), creditsBefore + credit) << "paid once";
     }
+}
+
+TEST_F(ClearPopup, TheTopBarStandsOverThePopupAndShowsTheCreditPaid) {
+    StartLevel(Game::E_GameMode::LEVEL);
+    const int32_t before = user().GetCreditCard();
+    game->outcomePopups->ShowLevelClear(25);
+    auto* popup = Popup<PopupLevelClear>(E_Resource::PopupLevelClear);
+    ASSERT_TRUE(topBar->gameObject()->activeSelf());
+    EXPECT_GT(topBar->transform()->GetSiblingIndex(), popup->transform()->GetSiblingIndex());
+    Wait(2.0);  // the count-up, the landing and the bar's own count
+    EXPECT_EQ(TextOf(topBar->textCreditCard), Utility::GetAnimateNumber(before + 25, true));
+    Click(popup->buttonNextLevel);
+    Wait(0.5);
+    // Back in the lobby the bar is released below every popup.
+    EXPECT_TRUE(lobby->IsShow());
+    EXPECT_LT(topBar->transform()->GetSiblingIndex(), popup->transform()->GetSiblingIndex());
 }
 
 TEST_F(ClearPopup, AServerErrorMarkBeforeTheCountUpEndsPaysNothingAndIsCleared) {

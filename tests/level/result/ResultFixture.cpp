@@ -7,6 +7,7 @@
 #include "data/asset/PackageFolderAssetSource.h"
 #include "data/player/UserInfo.h"
 #include "data/table/TableManager.h"
+#include "data/topbar/TopGoodsUI.h"
 #include "level/LevelScene.h"
 #include "level/result/LevelResultPopups.h"
 #include "platform/ui/Button.h"
@@ -40,11 +41,9 @@ void ResultTest::SetUp() {
     tables->loaded = true;
     tables->config = {{3, 5}, {4, 15}, {9, 10}, {17, 1}, {20, 10}, {21, 3}, {32, 7}};
     tables->strings = {{6, "s"}, {223, "Next Level"}, {190012, "Complete!"}, {190015, "Next Step"}};
-    installed = services::StartupServices::Install(std::move(s));
     assets = InstallDataAssetSource(
         PackageFolderAssetSource::ForContentFolder(std::filesystem::path(TestSourceDir()) / "content"));
     ASSERT_TRUE(TableManager::Instance()->LoadAllData(nullptr).ok);
-
     prefsPath = (std::filesystem::temp_directory_path() / ("mw-result-prefs-" + std::to_string(::getpid()) + ".bin")).string();
     std::filesystem::remove(prefsPath);
     prefs = std::make_unique<io::Preferences>(prefsPath);
@@ -52,6 +51,9 @@ void ResultTest::SetUp() {
     PrefsManager::SetUID("device-1");
     UserInfo::NewInstance();
     UserInfo::Instance()->Initialize();
+    // The wallet the top bar shows is the player's, as in the game.
+    s.player = UserInfo::Instance();
+    installed = services::StartupServices::Install(std::move(s));
 
     TopGoodsUI::Services bar;
     bar.showShop = [this](TopGoodsUI::E_Type tab) { shopsOpened.push_back(tab); };
@@ -71,7 +73,7 @@ void ResultTest::SetUp() {
     board = game->board;
     lobby->PlaceInScene(parts);
     game->Hide();
-    PopupManager::Instance();
+    topBar = BuildTopGoodsUI(PopupManager::Instance()->gameObject());
     harness.Step(1);
 }
 

@@ -90,6 +90,7 @@ protected:
     Scoped<TopGoodsUI::Services> barServices;
     std::vector<TopGoodsUI::E_Type> shopsOpened;
     Game* game = nullptr;
+    TopGoodsUI* topBar = nullptr;
     Board* board = nullptr;
     FakeTables* tables = nullptr;
     FakeGameServer* server = nullptr;
