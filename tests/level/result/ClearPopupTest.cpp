@@ -60,13 +60,14 @@ TEST_F(ClearPopup, TheTopBarStandsOverThePopupAndShowsTheCreditPaid) {
     auto* popup = Popup<PopupLevelClear>(E_Resource::PopupLevelClear);
     ASSERT_TRUE(topBar->gameObject()->activeSelf());
     EXPECT_GT(topBar->transform()->GetSiblingIndex(), popup->transform()->GetSiblingIndex());
+    EXPECT_FALSE(topBar->buttonOption->gameObject()->activeSelf());
     Wait(2.0);  // the count-up, the landing and the bar's own count
     EXPECT_EQ(TextOf(topBar->textCreditCard), Utility::GetAnimateNumber(before + 25, true));
     Click(popup->buttonNextLevel);
     Wait(0.5);
-    // Back in the lobby the bar is released below every popup.
+    // Released: the bar's own options button, hidden while a popup holds it, is back.
     EXPECT_TRUE(lobby->IsShow());
-    EXPECT_LT(topBar->transform()->GetSiblingIndex(), popup->transform()->GetSiblingIndex());
+    EXPECT_TRUE(topBar->buttonOption->gameObject()->activeSelf());
 }
 
 TEST_F(ClearPopup, AServerErrorMarkBeforeTheCountUpEndsPaysNothingAndIsCleared) {

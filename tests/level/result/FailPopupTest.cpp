@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "shell/prefs/PrefsManager.h"
+#include "ui/option/PopupOption.h"
 #include "ui/popup/PopupManager.h"
 
 namespace mw::test {
@@ -175,6 +176,22 @@ protected:
         return Popup<PopupLeaveGame>(E_Resource::PopupLeaveGame);
     }
 };
+
+TEST_F(LeaveGame, TheLevelsOptionsGiveUpOpensTheDialog) {
+    RegisterOptionTemplates();
+    StartLevel(Game::E_GameMode::LEVEL);
+    game->gameUI->OnClickOption();
+    Wait(0.5);
+    auto* option = Popup<PopupOption>(E_Resource::PopupOption);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->eType(), PopupOption::E_Type::INGAME);
+    ASSERT_TRUE(option->inGame);
+    Click(option->inGame->buttonGiveUp);
+    Wait(0.5);
+    EXPECT_FALSE(IsOpen(E_Resource::PopupOption));
+    EXPECT_TRUE(IsOpen(E_Resource::PopupLeaveGame));
+    EXPECT_FALSE(board->touchEnabled()) << "the board waits for the answer";
+}
 
 TEST_F(LeaveGame, EveryCloseButLeaveOrRestartPlaysOn) {
     enum class Way { X, Continue, BackKey };

@@ -15,6 +15,7 @@
 #include "shell/prefs/PrefsManager.h"
 #include "shell/util/UiParts.h"
 #include "support/TestPaths.h"
+#include "ui/option/PopupOption.h"
 #include "ui/popup/PopupManager.h"
 #include "ui/template/FrameworkTemplates.h"
 
@@ -88,6 +89,7 @@ void ResultTest::TearDown() {
 void ResultTest::StartLevel(Game::E_GameMode mode, bool timed) {
     MapBuilder map(4, 2);
     map.Foods({"AABB", "AABB"}).Drops({{4004, 10}}).Missions({{4002, 20}}).Limit(timed ? 0 : 12, timed ? 30 : 0);
+    lobby->Hide();  // as the lobby's level button leaves it
     game->SetGameMode(mode);
     ASSERT_TRUE(game->SetData(map.Build(), 1));
     Wait(1.05);
@@ -115,5 +117,6 @@ template PopupClearFinale* ResultTest::Popup<PopupClearFinale>(E_Resource);
 template PopupLevelClear* ResultTest::Popup<PopupLevelClear>(E_Resource);
 template PopupFailContinue* ResultTest::Popup<PopupFailContinue>(E_Resource);
 template PopupLeaveGame* ResultTest::Popup<PopupLeaveGame>(E_Resource);
+template PopupOption* ResultTest::Popup<PopupOption>(E_Resource);
 
 }  // namespace mw::test
