@@ -21,6 +21,7 @@
 #include "data/topbar/TopGoodsUI.h"
 #include "level/BoardDump.h"
 #include "level/LevelScene.h"
+#include "level/result/LevelResultPopups.h"
 #include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/AccessToken.h"
@@ -228,6 +229,7 @@ bool GameApp::Start(Engine& engine) {
     RegisterFrameworkTemplates();
     RegisterOptionTemplates();
     RegisterLevelPopupTemplates();
+    RegisterLevelResultTemplates();
     textSource_ = TextSource::Install(std::make_shared<app::ServicesTextSource>());
 
     // The away-coin popup belongs to the lobby; until it stands, offers are logged and recorded.

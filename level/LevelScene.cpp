@@ -9,6 +9,7 @@
 #include "level/MiniGameStandIn.h"
 #include "level/MissionCount.h"
 #include "level/popup/PopupGameLevel.h"
+#include "level/result/LevelResultPopups.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -30,6 +31,7 @@ Game* BuildLevelScene(const services::SceneParts& parts) {
     GameObject* roots = parts.sceneRoots ? parts.sceneRoots : parts.uiCanvas;
     GameObject* root = uiparts::FullRect(roots, "Game");
     Game* game = root->AddComponent<Game>();
+    game->outcomePopups = root->AddComponent<LevelResultPopups>();
 
     // The board stands in world space: its cells are laid out around the scene's centre.
     GameObject* boardObject = GameObject::Create("Board", root);

@@ -30,7 +30,7 @@ public:
     void LeaveGame(bool bClearLevel, bool bCheckMiniGame, bool bInit) override;
     // The options closed in the level: the board takes input again.
     void SetBoardTouchEnabled() override;
-    // Giving up from the options. The quit question is not built yet: the level ends as lost.
+    // Giving up from the options: the quit dialog (leave, restart or play on).
     void ShowLeaveGame() override;
     // No object is lifted above the popups' dim yet.
     void UnregistAllHighlights() override {}

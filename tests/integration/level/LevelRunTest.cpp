@@ -1,7 +1,7 @@
 // The game run headless from a fresh data folder: the lobby's button starts level 1, a script plays it by
 // board taps to a clear, and the game comes back to the lobby with the next level on the button. The run
 // is seeded, so the board and the taps that clear it are the same every time; the dumps after each tap
-// show the board, the goals and the moves as they stand.
+// show the board, the goals and the moves as they stand. The clear popup shows the credit before the lobby.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -101,6 +101,10 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
         script += i + 1 < kTaps.size() ? "wait 1.5s\n" : "wait 0.2s\n";
         script += "dump " + Path("tap" + std::to_string(i + 1) + ".json") + "\n";
     }
+    // The clear popup counts the credit up; its Next leaves for the lobby.
+    script += "until Container/Canvas/Popups/PopupManager/PopupLevelClear\nwait 1.5s\nscreenshot clear\n"
+              "dump " + Path("clear.json") + "\n"
+              "tap Container/Canvas/Popups/PopupManager/PopupLevelClear/Body/ButtonNext\n";
     script += "until Container/Canvas/Scenes/Lobby\nwait 5\ndump " + Path("end.json") + "\n";
     ASSERT_EQ(Run(script), 0) << log();
 
@@ -149,6 +153,19 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     const std::string cleared = Dump("tap" + std::to_string(kTaps.size()) + ".json")["board"]["state"];
     EXPECT_TRUE(cleared == "CLEAR" || cleared == "BONUS_START") << cleared;
 
+    // 10 credits for the clear and one for each of the 15 moves left; a tenth of it, 2.5, offered in coins
+    // as 2 (halves to even).
+    const Json clear = Dump("clear.json");
+    EXPECT_TRUE(Active(clear, "PopupLevelClear"));
+    const auto label = [&clear](const char* name) {
+        const Json* node = Find(clear, name);
+        const Json* text = node ? FindIn(*node, "Text") : nullptr;
+        return text && text->contains("text") ? (*text)["text"].get<std::string>() : std::string();
+    };
+    EXPECT_EQ(label("TextAcquireCoin"), "25");
+    EXPECT_EQ(label("TextAdCoin"), "+2");
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "clear.png"));
+
     const Json end = Dump("end.json");
     EXPECT_FALSE(end["board"]["shown"].get<bool>());
     EXPECT_TRUE(Active(end, "Lobby"));
@@ -173,6 +190,44 @@ TEST_F(LevelRun, TheLevelRoadScriptClearsALevelGivesOneUpAndRetriesIt) {
     EXPECT_FALSE(Active(end, "PopupGameLevel"));
     for (const char* shot : {"level-popup-start", "level-banner", "level-bonus", "level-popup-fail", "level-retry-board"})
         EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+// The in-level options' give-up asks first: play on gives the board back, leave goes to the lobby with the
+// level still to play.
+TEST_F(LevelRun, GivingUpAsksToLeaveRestartOrPlayOn) {
+    const std::string popups = "Container/Canvas/Popups/PopupManager/";
+    const std::string giveUp = "tap Container/Canvas/Scenes/Game/GameUI/ButtonOption\nwait 0.5s\n"
+                               "tap " + popups + "PopupOption/InGamePanel/ButtonGiveUp\nwait 0.6s\n";
+    const std::string script =
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
+        "tap Container/Canvas/Scenes/Lobby/NextLevel\n"
+        "until Container/Canvas/Popups/PopupManager/PopupGameLevel\nwait 0.5s\n"
+        "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelStart/ButtonStart\n"
+        "until Container/Canvas/Scenes/Game\n"
+        "wait 2.2s\n" + giveUp +
+        "screenshot quit\n"
+        "dump " + Path("quit.json") + "\n"
+        "tap " + popups + "PopupLeaveGame/Body/ButtonContinue\nwait 0.5s\n"
+        "dump " + Path("playon.json") + "\n" + giveUp +
+        "tap " + popups + "PopupLeaveGame/Body/ButtonLeave\n"
+        "until Container/Canvas/Scenes/Lobby\nwait 5\ndump " + Path("end.json") + "\n";
+    ASSERT_EQ(Run(script), 0) << log();
+
+    const Json quit = Dump("quit.json");
+    EXPECT_TRUE(Active(quit, "PopupLeaveGame"));
+    EXPECT_FALSE(Active(quit, "PopupOption"));
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "quit.png"));
+    const Json playOn = Dump("playon.json");
+    EXPECT_FALSE(Active(playOn, "PopupLeaveGame"));
+    EXPECT_TRUE(playOn["board"]["shown"].get<bool>());
+    EXPECT_EQ(playOn["board"]["state"], "PLAYING");
+    EXPECT_EQ(playOn["board"]["limit"]["left"], 20);
+    const Json end = Dump("end.json");
+    EXPECT_FALSE(end["board"]["shown"].get<bool>());
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(NextLevelText(end), "Level 1");
 }
 
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {

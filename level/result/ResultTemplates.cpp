@@ -1,0 +1,278 @@
+// The four result popups' templates. Amounts and the next button's text are written by the popups; the
+// fixed captions are bound to string ids, so a language change relabels them.
+#include <string>
+
+#include "level/result/LevelResultPopups.h"
+#include "level/result/PopupClearFinale.h"
+#include "level/result/PopupFailContinue.h"
+#include "level/result/PopupLeaveGame.h"
+#include "level/result/PopupLevelClear.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/Templates.h"
+#include "platform/render/Layers.h"
+#include "platform/render/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/localization/LocalizationText.h"
+#include "ui/template/FrameworkTemplates.h"
+
+namespace mw {
+
+namespace {
+
+// Captions the string table holds.
+constexpr int32_t STRING_CANCEL = 2;
+constexpr int32_t STRING_RETRY = 3;
+constexpr int32_t STRING_GIVE_UP = 150107;
+
+const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
+const render::Color kPanelEdge{0.55f, 0.36f, 0.22f, 1};
+const render::Color kGreen{0.45f, 0.72f, 0.32f, 1};
+const render::Color kOrange{0.96f, 0.55f, 0.18f, 1};
+const render::Color kClose{0.85f, 0.30f, 0.27f, 1};
+const render::Color kInk{0.24f, 0.16f, 0.10f, 1};
+const render::Color kAdTag{0.20f, 0.45f, 0.85f, 1};
+
+GameObject* Node(const std::string& name, GameObject* parent) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(render::LayerMask::kUI);
+    return go;
+}
+
+void Stretch(GameObject* go) {
+    ui::RectTransform* r = ui::RectOf(go);
+    r->SetAnchors({0, 0}, {1, 1});
+    r->SetSizeDelta({0, 0});
+    r->SetAnchoredPosition({0, 0});
+}
+
+GameObject* Place(GameObject* go, float x, float y, float w, float h) {
+    ui::RectTransform* r = ui::RectOf(go);
+    r->SetSizeDelta({w, h});
+    r->SetAnchoredPosition({x, y});
+    return go;
+}
+
+ui::Image* Panel(GameObject* go, const render::Color& color) {
+    auto* img = go->AddComponent<ui::Image>();
+    img->SetColor(color);
+    return img;
+}
+
+ui::Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, float x, float y, float size) {
+    ui::Image* img = Panel(Place(Node(name, parent), x, y, size, size), render::Color::White());
+    img->SetSprite(sprite);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+// A label over the whole parent: bound to a string id, or written by code when the id is 0.
+LocalizationText* Label(GameObject* parent, const std::string& name, int32_t stringId, int size,
+                        const render::Color& color) {
+    GameObject* go = Node(name, parent);
+    Stretch(go);
+    auto* text = go->AddComponent<LocalizationText>();
+    text->stringTableID = stringId;
+    text->SetFont(render::kFontKorean);
+    text->SetFontSize(size);
+    text->SetColor(color);
+    text->SetAlignment(ui::TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+// A label in its own rectangle.
+LocalizationText* LabelAt(GameObject* parent, const std::string& name, float x, float y, float w, float h, int size,
+                          const render::Color& color, int32_t stringId = 0) {
+    return Label(Place(Node(name, parent), x, y, w, h), "Text", stringId, size, color);
+}
+
+ui::Button* MakeButton(GameObject* parent, const std::string& name, float x, float y, float w, float h,
+                       const render::Color& color, int32_t captionId = 0, int size = 36) {
+    GameObject* go = Place(Node(name, parent), x, y, w, h);
+    Panel(go, color);
+    auto* b = go->AddComponent<ui::Button>();
+    if (captionId > 0) Label(go, "Text", captionId, size, render::Color::White());
+    return b;
+}
+
+ui::Button* CloseButton(GameObject* panel, float w, float h) {
+    ui::Button* x = MakeButton(panel, "ButtonX", w / 2 - 44, h / 2 - 44, 64, 64, kClose);
+    auto* mark = x->gameObject()->AddComponent<ui::Text>();
+    mark->SetText("X");
+    mark->SetFont(render::kFontKoreanBold);
+    mark->SetFontSize(36);
+    mark->SetAlignment(ui::TextAnchor::MiddleCenter);
+    mark->SetRaycastTarget(false);
+    return x;
+}
+
+// The "AD" mark of an advert button.
+void AdTag(GameObject* parent, float x, float y) {
+    GameObject* tag = Place(Node("AdTag", parent), x, y, 76, 44);
+    Panel(tag, kAdTag)->SetRaycastTarget(false);
+    auto* t = tag->AddComponent<ui::Text>();
+    t->SetText("AD");
+    t->SetFont(render::kFontKoreanBold);
+    t->SetFontSize(28);
+    t->SetColor(render::Color::White());
+    t->SetAlignment(ui::TextAnchor::MiddleCenter);
+    t->SetRaycastTarget(false);
+}
+
+// The popup's root, switched off, with its component, the popup animator and the dim behind the body.
+template <class P>
+P* Root(GameObject* parent, const std::string& name, bool dim = true) {
+    GameObject* root = Node(name, parent);
+    root->SetActive(false);
+    Stretch(root);
+    auto* popup = root->AddComponent<P>();
+    auto* animator = root->AddComponent<anim::Animator>();
+    animator->SetController(PopupAnimatorController());
+    popup->animatorRoot = animator;
+    if (dim) {
+        GameObject* d = Node("Dim", root);
+        Stretch(d);
+        popup->imageBlockBg = Panel(d, {0, 0, 0, 0});
+    }
+    return popup;
+}
+
+GameObject* Frame(GameObject* root, float y, float w, float h) {
+    GameObject* body = Place(Node("Body", root), 0, y, w, h);
+    Panel(Place(Node("Edge", body), 0, 0, w + 8, h + 8), kPanelEdge);
+    Panel(Place(Node("Panel", body), 0, 0, w, h), kPanel);
+    return body;
+}
+
+std::shared_ptr<const anim::AnimatorController> CatController() {
+    static const std::shared_ptr<const anim::AnimatorController> controller = [] {
+        auto c = std::make_shared<anim::AnimatorController>();
+        c->name = "PopupLevelClear/Cat";
+        anim::AnimLayer layer;
+        layer.name = "Base Layer";
+        layer.defaultState = PopupLevelClear::CAT_SLEEP;
+        layer.states.push_back({PopupLevelClear::CAT_SLEEP, 1.2f, true, 1.0f, {}});
+        layer.states.push_back({PopupLevelClear::CAT_WAKE_UP, 0.6f, false, 1.0f, {}});
+        c->layers.push_back(std::move(layer));
+        return c;
+    }();
+    return controller;
+}
+
+}  // namespace
+
+GameObject* BuildPopupClearFinale(GameObject* parent) {
+    auto* popup = Root<PopupClearFinale>(parent, "PopupClearFinale", false);
+    GameObject* root = popup->gameObject();
+    struct Banner {
+        const char* name;
+        render::Color color;
+        int food;
+        Ref<GameObject>* slot;
+    };
+    const Banner banners[] = {
+        {"IngredientsPreparation", {0.42f, 0.70f, 0.36f, 1}, 0, &popup->goIngredientsPreparation},
+        {"Cooking", {0.90f, 0.42f, 0.22f, 1}, 1, &popup->goCooking},
+        {"Plating", {0.62f, 0.42f, 0.78f, 1}, 2, &popup->goPlating},
+    };
+    for (const Banner& b : banners) {
+        GameObject* band = Place(Node(b.name, root), 0, 80, 720, 300);
+        Panel(band, b.color)->SetRaycastTarget(false);
+        Panel(Place(Node("Stripe", band), 0, 0, 720, 220), {1, 1, 1, 0.25f})->SetRaycastTarget(false);
+        for (int i = 0; i < 3; ++i)
+            Picture(band, "Food" + std::to_string(i), "goal_block_" + std::to_string(b.food * 3 + i),
+                    static_cast<float>(-200 + 200 * i), 0, 150);
+        band->SetActive(false);
+        *b.slot = band;
+    }
+    return root;
+}
+
+GameObject* BuildPopupLevelClear(GameObject* parent) {
+    auto* popup = Root<PopupLevelClear>(parent, "PopupLevelClear");
+    GameObject* root = popup->gameObject();
+    const float w = 620, h = 860;
+    GameObject* body = Frame(root, -40, w, h);
+
+    GameObject* cat = Place(Node("Cat", body), 0, 290, 220, 170);
+    Panel(cat, {0.93f, 0.72f, 0.45f, 1})->SetRaycastTarget(false);
+    Panel(Place(Node("EarLeft", cat), -70, 95, 50, 40), {0.93f, 0.72f, 0.45f, 1})->SetRaycastTarget(false);
+    Panel(Place(Node("EarRight", cat), 70, 95, 50, 40), {0.93f, 0.72f, 0.45f, 1})->SetRaycastTarget(false);
+    auto* catAnimator = cat->AddComponent<anim::Animator>();
+    catAnimator->SetController(CatController());
+    popup->aniCat = catAnimator;
+
+    GameObject* coin = Place(Node("Reward", body), 0, 110, 500, 110);
+    popup->goCoin = coin;
+    popup->transGoods = Picture(coin, "IconCredit", "icon_credit", -150, 0, 80)->gameObject();
+    popup->textAcquireCoin = LabelAt(coin, "TextAcquireCoin", 50, 0, 300, 100, 60, kInk);
+
+    GameObject* ad = Place(Node("AdOffer", body), 0, -80, 520, 150);
+    popup->goAd = ad;
+    popup->buttonAD = MakeButton(ad, "ButtonAD", 0, 0, 500, 130, kOrange);
+    GameObject* adButton = popup->buttonAD->gameObject();
+    AdTag(adButton, -195, 0);
+    popup->transGoodsAD = Picture(adButton, "IconCredit", "icon_credit", -105, 0, 56)->gameObject();
+    popup->textAdCredit = LabelAt(adButton, "TextAdCredit", -20, 0, 120, 80, 38, render::Color::White());
+    popup->transCoinAD = Picture(adButton, "IconCoin", "icon_coin", 75, 0, 56)->gameObject();
+    popup->textAdCoin = LabelAt(adButton, "TextAdCoin", 165, 0, 120, 80, 38, render::Color::White());
+
+    GameObject* notice = Place(Node("InterstitialAD", body), 0, -205, 200, 56);
+    popup->goInterstitialAD = notice;
+    AdTag(notice, 0, 0);
+
+    popup->buttonNextLevel = MakeButton(body, "ButtonNext", 0, -330, 380, 110, kGreen);
+    popup->textNext = Label(popup->buttonNextLevel->gameObject(), "Text", 0, 40, render::Color::White());
+    return root;
+}
+
+GameObject* BuildPopupFailContinue(GameObject* parent) {
+    auto* popup = Root<PopupFailContinue>(parent, "PopupFailContinue");
+    GameObject* root = popup->gameObject();
+    const float w = 600, h = 720;
+    GameObject* body = Frame(root, -20, w, h);
+    popup->buttonX = CloseButton(body, w, h);
+
+    GameObject* moves = Place(Node("MoveMode", body), 0, 170, 400, 150);
+    popup->goMoveMode = moves;
+    popup->textPlusMove = Label(moves, "TextPlusMove", 0, 96, kOrange);
+    GameObject* time = Place(Node("TimeMode", body), 0, 170, 400, 150);
+    popup->goTimeMode = time;
+    popup->textPlusTime = Label(time, "TextPlusTime", 0, 96, kOrange);
+
+    popup->buttonContinueCoin = MakeButton(body, "ButtonContinueCoin", 0, -40, 440, 120, kGreen);
+    GameObject* coin = popup->buttonContinueCoin->gameObject();
+    Picture(coin, "IconCoin", "icon_coin", -110, 0, 64);
+    popup->textContinueCoin = LabelAt(coin, "TextContinueCoin", 40, 0, 220, 100, 44, render::Color::White());
+
+    popup->buttonContinueAD = MakeButton(body, "ButtonContinueAD", 0, -200, 440, 120, kOrange);
+    GameObject* adButton = popup->buttonContinueAD->gameObject();
+    popup->canvasGroup = adButton->AddComponent<ui::CanvasGroup>();
+    AdTag(adButton, -110, 0);
+    popup->textPlusMoveAD = LabelAt(adButton, "TextPlusMoveAD", 50, 0, 200, 100, 44, render::Color::White());
+    return root;
+}
+
+GameObject* BuildPopupLeaveGame(GameObject* parent) {
+    auto* popup = Root<PopupLeaveGame>(parent, "PopupLeaveGame");
+    GameObject* root = popup->gameObject();
+    const float w = 560, h = 560;
+    GameObject* body = Frame(root, 0, w, h);
+    popup->buttonX = CloseButton(body, w, h);
+    popup->buttonLeave = MakeButton(body, "ButtonLeave", 0, 110, 380, 110, kOrange, STRING_GIVE_UP);
+    popup->buttonRestart = MakeButton(body, "ButtonRestart", 0, -30, 380, 110, kOrange, STRING_RETRY);
+    popup->buttonContinue = MakeButton(body, "ButtonContinue", 0, -170, 380, 110, kGreen, STRING_CANCEL);
+    return root;
+}
+
+void RegisterLevelResultTemplates() {
+    Templates::Register("PopupClearFinale", BuildPopupClearFinale);
+    Templates::Register("PopupLevelClear", BuildPopupLevelClear);
+    Templates::Register("PopupFailContinue", BuildPopupFailContinue);
+    Templates::Register("PopupLeaveGame", BuildPopupLeaveGame);
+}
+
+}  // namespace mw

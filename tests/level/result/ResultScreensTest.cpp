@@ -1,0 +1,83 @@
+// Each result popup drawn headless over a level: its panel, buttons and amounts must be on the picture.
+// The pictures are kept in the build folder (level-screens/) for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "ResultFixture.h"
+#include "data/player/UserInfo.h"
+#include "platform/render/Image.h"
+#include "support/TestPaths.h"
+
+namespace mw::test {
+namespace {
+
+class ResultScreens : public ResultTest {
+protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        runner::UseContentFolder(TestSourceDir() + "/content");
+        dir = TestBinaryDir() + "/level-screens";
+        std::filesystem::create_directories(dir);
+    }
+    // The frame's colour at a design point from the screen's centre (y up), saved under name first.
+    const render::Image& Shoot(const std::string& name) {
+        const render::Image& frame = presentation->RenderNow();
+        EXPECT_TRUE(frame.SavePng(dir + "/" + name + ".png")) << name;
+        return frame;
+    }
+    static render::Color At(const render::Image& f, float x, float y) {
+        return f.PixelColor(static_cast<int>(f.Width() * 0.5f + x), static_cast<int>(f.Height() * 0.5f - y));
+    }
+    static bool Near(const render::Color& a, const render::Color& b, float tol = 0.05f) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    std::string dir;
+};
+
+const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
+const render::Color kGreen{0.45f, 0.72f, 0.32f, 1};
+const render::Color kOrange{0.96f, 0.55f, 0.18f, 1};
+
+TEST_F(ResultScreens, TheFinaleShowsTheBannerOfTheMode) {
+    StartLevel(Game::E_GameMode::LEVEL);
+    game->outcomePopups->ShowClearFinale(static_cast<int32_t>(Board::E_Mode::COOKING), [] {});
+    Wait(0.5);
+    const render::Image& f = Shoot("finale-cooking");
+    EXPECT_TRUE(Near(At(f, -340, 80 + 130), {0.90f, 0.42f, 0.22f, 1}));  // the cooking band's edge
+}
+
+TEST_F(ResultScreens, TheClearPopupShowsTheCreditAndTheAdvertOffer) {
+    StartLevel(Game::E_GameMode::LEVEL);
+    game->outcomePopups->ShowLevelClear(25);
+    Wait(1.5);
+    const render::Image& f = Shoot("level-clear");
+    EXPECT_TRUE(Near(At(f, -280, 380), kPanel));
+    EXPECT_TRUE(Near(At(f, 240, -80), kOrange));     // the advert button
+    EXPECT_TRUE(Near(At(f, 170, -370 + 5), kGreen));  // the next button
+}
+
+TEST_F(ResultScreens, TheContinueOfferShowsThePriceAndTheAdvert) {
+    StartLevel(Game::E_GameMode::LEVEL);
+    game->outcomePopups->ShowFailContinue([](int32_t) {}, [] {});
+    Wait(0.6);
+    const render::Image& f = Shoot("fail-continue");
+    EXPECT_TRUE(Near(At(f, -280, 300), kPanel));
+    EXPECT_TRUE(Near(At(f, 200, -60), kGreen));    // the coin continue
+    EXPECT_TRUE(Near(At(f, 200, -220), kOrange));  // the advert continue
+}
+
+TEST_F(ResultScreens, TheQuitDialogShowsItsThreeWays) {
+    StartLevel(Game::E_GameMode::LEVEL);
+    game->outcomePopups->ShowLeaveGame();
+    Wait(0.6);
+    const render::Image& f = Shoot("leave-game");
+    EXPECT_TRUE(Near(At(f, -180, 110), kOrange));
+    EXPECT_TRUE(Near(At(f, -180, -30), kOrange));
+    EXPECT_TRUE(Near(At(f, -180, -170), kGreen));
+}
+
+}  // namespace
+}  // namespace mw::test
