@@ -12,14 +12,19 @@ namespace mw {
 void TilePartition::BuildArt(const char* spriteName) {
     if (anim) return;
     PieceBase::BuildArt(spriteName);
-    goLeft = pieceart::AddSprite(gameObject(), "Left", "tile_partition_wall")->gameObject();
-    goRight = pieceart::AddSprite(gameObject(), "Right", "tile_partition_wall")->gameObject();
+    auto wall = [this](const char* name) {
+        render::SpriteRenderer* sr = pieceart::AddSprite(gameObject(), name, std::string());
+        sr->SetSprite(pieceart::PictureOr("tile_wall", "tile_partition_wall"));
+        return sr->gameObject();
+    };
+    goLeft = wall("Left");
+    goRight = wall("Right");
     goLeft->transform()->SetLocalPosition(-50.0f, 0.0f, 0.0f);
     goRight->transform()->SetLocalPosition(50.0f, 0.0f, 0.0f);
 }
 
 void TilePartition::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     const bool left = eMapData_ == E_MapData::BASE_TILES_PARTITION_LEFT;
     const bool right = eMapData_ == E_MapData::BASE_TILES_PARTITION_RIGHT;
     if (goLeft) goLeft->SetActive(left);
@@ -28,7 +33,7 @@ void TilePartition::SetData(E_MapData eMapData_) {
 }
 
 void TileFlour::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     if (eMapData_ == E_MapData(3001)) PlayIdle("obj_hiddentile01_idle");
     else if (eMapData_ == E_MapData(3002)) PlayIdle("obj_hiddentile02_idle");
 }
@@ -50,6 +55,7 @@ bool TileFlour::Resolve() {
         });
     }
     _eMapData = static_cast<E_MapData>(c - 1);
+    ShowCodeArt();
     return false;
 }
 
@@ -59,13 +65,14 @@ void AbstractHiddenTile::BuildArt(const char* spriteName) {
     (void)spriteName;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const std::string size = std::to_string(kPictureSizes[i][0]) + "x" + std::to_string(kPictureSizes[i][1]);
-        auto* sr = pieceart::AddSprite(gameObject(), "go" + size, "tile_tray_" + size);
+        auto* sr = pieceart::AddSprite(gameObject(), "go" + size, std::string());
+        sr->SetSprite(pieceart::PictureOr(pieceart::TrayPicture(i), "tile_tray_" + size));
         pictures[i] = sr->gameObject();
     }
 }
 
 void AbstractHiddenTile::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _nSizeX = 0;
     _nSizeY = 0;
     _goSelect = nullptr;
