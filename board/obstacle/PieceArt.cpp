@@ -87,6 +87,10 @@ std::string PictureOf(int32_t code, int32_t row, int32_t column) {
     if (code == 1002) return "tile_1002";
     if (in(1011, 1020)) return "tile_portal_in";
     if (in(1021, 1030)) return "tile_portal_out";
+    // Kinds whose later codes are the same piece in another start (a bottle's first colour, a platter or a
+    // box of its own) share the first code's picture; every other code is a look of its own.
+    for (int32_t first : {5021, 5031, 5081, 5111, 5131})
+        if (in(first, first + 9)) return "piece_" + std::to_string(first);
     if (in(3001, 3010) || in(5001, 5140) || in(6001, 6999) || in(8001, 8020)) return "piece_" + std::to_string(code);
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "board/Block.h"
 #include "board/Tile.h"
+#include "board/map/MapLevelData.h"
 #include "board/obstacle/BlockObstacles.h"
 #include "board/obstacle/PieceTemplates.h"
 #include "board/obstacle/TileLayers.h"
@@ -183,6 +184,42 @@ TEST_F(BoardArt, PiecesDrawThePictureOfTheirCodeAndLayer) {
     ChildBase* plate = BlockPiece(1, 2);
     board->ExplodeBlockBySpecial(1, 2);
     EXPECT_EQ(Look(plate).first, "piece_5043");  // untied, the plate is a line
+}
+
+// Every piece the shipped levels use has a picture: a board of each level with pieces draws no flat piece.
+// Leaves build/screens/level_<n>.png of each.
+TEST_F(BoardArt, ThePiecesOfTheShippedLevelsAllHavePictures) {
+    if (!HaveArt()) GTEST_SKIP() << "built without the art and sound steps (MW_BUILD_ART=OFF)";
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->AddComponent<render::Camera>()->SetCullingMask(render::LayerMask::kEverything);
+    auto* pres = harness.engine().GetSystem<runner::Presentation>();
+    ASSERT_NE(pres, nullptr);
+    fs::create_directories(fs::path(TestBinaryDir()) / "screens");
+    for (int32_t level : {3, 4, 5, 7, 8, 9, 10, 12, 14, 15, 17, 18, 20, 21, 22, 23, 24, 25}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::unique_ptr<MapLevelData> map = LoadContentLevel(level);
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(board->SetLevelData(std::move(map), level));
+        Start();
+        ASSERT_TRUE(WaitForInput());
+        int pieces = 0;
+        for (int32_t x = 0; x < board->sizeRow(); ++x)
+            for (int32_t y = 0; y < board->sizeColumn(); ++y) {
+                std::vector<const ChildBase*> here{BlockPiece(x, y)};
+                if (Tile* t = board->GetTile(x, y))
+                    for (int32_t slot : {Tile::BASE_TILE, Tile::COVER_TILE}) here.push_back(t->GetChild(slot));
+                for (const ChildBase* piece : here) {
+                    const auto* p = dynamic_cast<const PieceBase*>(piece);
+                    if (!p || !p->sprite || !p->sprite->gameObject()->activeInHierarchy()) continue;
+                    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y) + " code " + std::to_string(ToInt(p->eMapData())));
+                    EXPECT_TRUE(Look(p).second) << Look(p).first;
+                    ++pieces;
+                }
+            }
+        EXPECT_GT(pieces, 0);
+        const std::string name = "level_" + std::to_string(level) + ".png";
+        EXPECT_TRUE(pres->RenderNow().SavePng((fs::path(TestBinaryDir()) / "screens" / name).string()));
+    }
 }
 
 // Without a picture for its code a piece keeps the flat look of its kind, so the board stays readable.
