@@ -12,13 +12,9 @@ namespace mw {
 void TilePartition::BuildArt(const char* spriteName) {
     if (anim) return;
     PieceBase::BuildArt(spriteName);
-    auto wall = [this](const char* name) {
-        render::SpriteRenderer* sr = pieceart::AddSprite(gameObject(), name, std::string());
-        sr->SetSprite(pieceart::PictureOr("tile_wall", "tile_partition_wall"));
-        return sr->gameObject();
-    };
-    goLeft = wall("Left");
-    goRight = wall("Right");
+    // Their look comes with each use (SetData), once the pictures' folders are known.
+    goLeft = pieceart::AddSprite(gameObject(), "Left", std::string())->gameObject();
+    goRight = pieceart::AddSprite(gameObject(), "Right", std::string())->gameObject();
     goLeft->transform()->SetLocalPosition(-50.0f, 0.0f, 0.0f);
     goRight->transform()->SetLocalPosition(50.0f, 0.0f, 0.0f);
 }
@@ -27,6 +23,10 @@ void TilePartition::SetData(E_MapData eMapData_) {
     PieceBase::SetData(eMapData_);
     const bool left = eMapData_ == E_MapData::BASE_TILES_PARTITION_LEFT;
     const bool right = eMapData_ == E_MapData::BASE_TILES_PARTITION_RIGHT;
+    for (GameObject* wall : {goLeft, goRight}) {
+        if (!wall) continue;
+        if (auto* sr = wall->GetComponent<render::SpriteRenderer>()) sr->SetSprite(pieceart::PictureOr("tile_wall", "tile_partition_wall"));
+    }
     if (goLeft) goLeft->SetActive(left);
     if (goRight) goRight->SetActive(right);
     if (!left && !right) log::Error("칸막이는 좌/우 중 적어도 하나는 설정되어야 합니다.");
@@ -65,9 +65,8 @@ void AbstractHiddenTile::BuildArt(const char* spriteName) {
     (void)spriteName;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const std::string size = std::to_string(kPictureSizes[i][0]) + "x" + std::to_string(kPictureSizes[i][1]);
-        auto* sr = pieceart::AddSprite(gameObject(), "go" + size, std::string());
-        sr->SetSprite(pieceart::PictureOr(pieceart::TrayPicture(i), "tile_tray_" + size));
-        pictures[i] = sr->gameObject();
+        // The picture is chosen when the size is known (SetSize).
+        pictures[i] = pieceart::AddSprite(gameObject(), "go" + size, std::string())->gameObject();
     }
 }
 
@@ -87,6 +86,12 @@ void AbstractHiddenTile::SetSize(int32_t nX, int32_t nY, bool bModifyPosi) {
     for (size_t i = 0; i < pictures.size(); ++i)
         if (kPictureSizes[i][0] == nX && kPictureSizes[i][1] == nY) _goSelect = pictures[i];
     if (!_goSelect) return;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i] != _goSelect) continue;
+        const std::string size = std::to_string(kPictureSizes[i][0]) + "x" + std::to_string(kPictureSizes[i][1]);
+        if (auto* sr = _goSelect->GetComponent<render::SpriteRenderer>())
+            sr->SetSprite(pieceart::PictureOr(pieceart::TrayPicture(i), "tile_tray_" + size));
+    }
     if (bModifyPosi) {
         Transform* t = _goSelect->transform();
         t->SetLocalPosition(static_cast<float>(nX - 1) * 50.0f, static_cast<float>(nY - 1) * 50.0f, t->localPosition().z);
