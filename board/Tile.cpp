@@ -80,10 +80,11 @@ void Tile::SetChild(int32_t nIndex_, E_MapData eMapData_) {
     _arrChild[nIndex_] = piece;
     piece->Show();
     piece->SetParent(transRoot ? transRoot : cachedTransform());
+    // The cell first: the floor's picture alternates with it.
+    piece->SetCoordinates(row, column);
     piece->SetData(eMapData_);
     piece->cachedTransform()->SetLocalPosition(0, 0, kSlotDepth[nIndex_] + static_cast<float>(column));
     piece->cachedTransform()->SetLocalScale(1, 1, 1);
-    piece->SetCoordinates(row, column);
 }
 
 ChildBase* Tile::GetChild(int32_t nIndex_) const {

@@ -59,8 +59,23 @@ Routine AfterSeconds(float seconds, std::function<void()> then) {
 
 void PieceBase::BuildArt(const char* spriteName) {
     if (anim) return;
-    sprite = pieceart::AddSprite(gameObject(), "Image", spriteName);
+    _flatSprite = spriteName ? spriteName : "";
+    // The look comes with the piece's code (SetData).
+    sprite = pieceart::AddSprite(gameObject(), "Image", std::string());
     anim = pieceart::AddAnimator(gameObject());
+}
+
+void PieceBase::SetData(E_MapData eMapData_) {
+    ChildBase::SetData(eMapData_);
+    ShowCodeArt();
+}
+
+void PieceBase::ShowCodeArt() { ShowArt(pieceart::PictureOf(Code(_eMapData), _nRow, _nColumn)); }
+
+void PieceBase::ShowArt(const std::string& picture) {
+    if (!sprite) return;
+    render::SpriteRef s = pieceart::PictureOr(picture, _flatSprite);
+    if (sprite->sprite() != s) sprite->SetSprite(std::move(s));
 }
 
 void PieceBase::PlayIdle(const char* state) {
@@ -115,6 +130,7 @@ bool PieceBase::CountdownHit(const CountdownRule& rule) {
     if (listed) PlayState(rule.match[layers - 1]);
     if (rule.stepSound != E_SFX::NONE && (listed || rule.stepSoundOnEveryCode)) PieceSFX(rule.stepSound);
     _eMapData = static_cast<E_MapData>(Code(_eMapData) - 1);
+    ShowCodeArt();
     return false;
 }
 
@@ -141,7 +157,7 @@ const CountdownRule kMatchingBomb{5091, {"Roulette01_idle", "Roulette02_idle", "
 }  // namespace
 
 void BlockCountdown::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     CountdownIdle(_rule);
 }
 
@@ -157,7 +173,7 @@ BlockPopsicle::BlockPopsicle() : BlockCountdown(kPopsicle) {}
 // Refrigerator
 
 void BlockRefrigerator::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _bInGameItemAvail = isOpen();
     PlayIdle(isOpen() ? "OBJ_ice_open" : "OBJ_ice_close");
 }
@@ -173,6 +189,7 @@ void BlockRefrigerator::ExecuteSkillEndTurn(std::function<void()> onComplete) {
     ChildBase::ExecuteSkillEndTurn(onComplete);
     _eMapData = isOpen() ? E_MapData(5011) : E_MapData(5012);
     _bInGameItemAvail = isOpen();
+    ShowCodeArt();
     PieceSFX(E_SFX::zib_sfx_obstable_refrigerator_door);
     PlayState(isOpen() ? "OBJ_ice_open" : "OBJ_ice_close");
     if (onComplete) onComplete();
@@ -182,7 +199,7 @@ void BlockRefrigerator::ExecuteSkillEndTurn(std::function<void()> onComplete) {
 // Sprout pot
 
 void BlockSproutPot::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     const bool empty = eMapData_ == E_MapData(5101);
     _bWaitMatch = empty;
     PlayIdle(empty ? "obj_pot01_idle" : "obj_pot02_idle");
@@ -198,6 +215,7 @@ bool BlockSproutPot::Resolve() {
     PlayState("obj_pot02_match");
     _eMapData = E_MapData(5101);
     _bWaitMatch = false;
+    ShowCodeArt();
     return false;
 }
 
@@ -207,6 +225,7 @@ void BlockSproutPot::ExecuteSkillEndTurn(std::function<void()> onComplete) {
         if (_bWaitMatch) {
             _eMapData = E_MapData(5102);
             _bWaitMatch = false;
+            ShowCodeArt();
             PieceSFX(E_SFX::zib_sfx_sprout_hide);
             PlayState("obj_pot02_return");
         } else {
@@ -227,7 +246,7 @@ void BlockMagicBottle::BuildArt(const char* spriteName) {
 }
 
 void BlockMagicBottle::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _nOrderInDrops = Code(eMapData_) - 5031;
     const int32_t count = static_cast<int32_t>(BlockDropsManager::Instance()->blockDrops.dropDataList().size());
     if (count > 0 && _nOrderInDrops >= count) {
@@ -296,7 +315,7 @@ std::vector<Ref<BlockDetergentContainer>>& ArmedBottles() {
 }  // namespace
 
 void BlockDetergentContainer::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _bResolve = false;
     PlayIdle("obj_cleaner_idle");
 }
@@ -392,7 +411,7 @@ bool IsHorizontalNoodle(int32_t c) { return (c >= 5041 && c <= 5045) || (c >= 50
 }  // namespace
 
 void BlockNoodlePlate::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     const int32_t c = Code(eMapData_);
     _bNoodlePlate = IsPlateCode(c);
     _noodlePlateKey = static_cast<E_MapData>(_bNoodlePlate ? c - 10 : c);
@@ -428,6 +447,7 @@ bool BlockNoodlePlate::Resolve() {
         PieceSFX(E_SFX::zib_sfx_obstable_noodle_untie);
         PlayState(IsHorizontalNoodle(c) ? "obj_noodle_body_h_match" : "obj_noodle_body_v_match");
         _eMapData = static_cast<E_MapData>(c - 10);
+        ShowCodeArt();
     }
     if (!plates.empty() || !bUntied) return false;
     // The last plate is untied: every line and untied plate of the group pops through the board, so
@@ -471,7 +491,7 @@ const PinDirection* PinOf(E_MapData code) {
 }  // namespace
 
 void BlockRollingPin::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _rolled.clear();
     _nPartsLeft = 0;
     if (const PinDirection* d = PinOf(eMapData_)) PlayIdle(d->idle);
@@ -540,7 +560,7 @@ void BlockRollingPin::OnRollPartDone(Ref<Block> block, uint32_t serial) {
 // Matching bomb
 
 void BlockMatchingBomb::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     CountdownIdle(kMatchingBomb);
 }
 
@@ -587,9 +607,10 @@ bool BlockSixPlate::isHead() const {
 }
 
 void BlockSixPlate::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _nStep = 1;
     _bComplete = false;
+    ShowStepArt(0);
     if (!CarryingBlock(this)) {
         PlayIdle("gujeolpan_idle01");
         return;
@@ -615,9 +636,22 @@ bool BlockSixPlate::Resolve() {
     return false;
 }
 
+void BlockSixPlate::ShowStepArt(int32_t nStep) {
+    ShowArt(pieceart::PlatterStepPicture(nStep));
+    if (!sprite) return;
+    // The head stands on the platter's top-left cell; a picture of the whole platter (wider than the block's
+    // 100-unit cell) centres on its cells, to the right and below.
+    constexpr float kCell = 100.0f;
+    const render::SpriteRef& s = sprite->sprite();
+    const float shift = s && s->picture && s->width > kCell ? (s->width - kCell) * 0.5f : 0.0f;
+    Transform* t = sprite->transform();
+    t->SetLocalPosition(shift, -shift, t->localPosition().z);
+}
+
 void BlockSixPlate::PlayStep(int32_t nStep) {
     if (nStep > _nCompleteStep) return;
     const std::string state = "gujeolpan_match0" + std::to_string(nStep);
+    ShowStepArt(nStep);
     if (nStep < _nCompleteStep) {
         PlayState(state.c_str());
         _lastState = state;
@@ -661,7 +695,7 @@ void BlockSixPlate::Complete() {
 // Boxes
 
 void BlockBox::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     PlayIdle(_idle);
 }
 
@@ -676,7 +710,7 @@ bool BlockBox::Resolve() {
 // Bring-down item
 
 void BlockBringDown::SetData(E_MapData eMapData_) {
-    ChildBase::SetData(eMapData_);
+    PieceBase::SetData(eMapData_);
     _bExplode = false;
     const int32_t n = Code(eMapData_) - 6001;
     render::SpriteRef art;
@@ -685,7 +719,7 @@ void BlockBringDown::SetData(E_MapData eMapData_) {
     }
     if (sprite) {
         if (art) sprite->SetSprite(art);
-        else sprite->SetSprite("piece_bring_down_" + std::to_string(n + 1));
+        else sprite->SetSprite(pieceart::PictureOr(pieceart::PictureOf(Code(eMapData_)), "piece_bring_down_" + std::to_string(n + 1)));
     }
 }
 

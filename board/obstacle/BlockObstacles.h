@@ -41,6 +41,8 @@ class PieceBase : public ChildParent {
 public:
     // Builds the piece's parts (sprite, animator) once, on a new piece object.
     virtual void BuildArt(const char* sprite);
+    // Takes the code and shows its picture.
+    void SetData(E_MapData eMapData_) override;
     anim::Animator* animator() const { return anim; }
     // The state the piece played last (for its art and for whoever watches it).
     const std::string& lastState() const { return _lastState; }
@@ -49,6 +51,10 @@ public:
     render::SpriteRenderer* sprite = nullptr;
 
 protected:
+    // Shows the picture of the current code (after a layer comes off, a door swings, ...).
+    void ShowCodeArt();
+    // Shows `picture`, or the kind's flat sprite when the content has none.
+    void ShowArt(const std::string& picture);
     void PlayIdle(const char* state);
     void PlayState(const char* state);
     void PlayFinish(const char* state);
@@ -58,6 +64,7 @@ protected:
     bool CountdownHit(const CountdownRule& rule);
     void CountdownIdle(const CountdownRule& rule);
     std::string _lastState;
+    std::string _flatSprite;  // the kind's flat look, where a code has no picture
 };
 
 class BlockCountdown : public PieceBase {
@@ -219,6 +226,7 @@ public:
 
 private:
     void PlayStep(int32_t nStep);
+    void ShowStepArt(int32_t nStep);
     void Complete();
     int32_t _nStep = 1;
     const int32_t _nCompleteStep = 6;

@@ -1,5 +1,6 @@
 #include "board/obstacle/PieceArt.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/anim/AnimData.h"
@@ -77,6 +78,36 @@ anim::ParticleSystem* AddBurst(GameObject* parent) {
     }
     particles->SetEnabled(false);
     return particles;
+}
+
+std::string PictureOf(int32_t code, int32_t row, int32_t column) {
+    auto in = [code](int32_t lo, int32_t hi) { return code >= lo && code <= hi; };
+    if (code == 1001 || in(1031, 1032))  // a partition wall stands on a plain floor
+        return (row + column) % 2 == 0 ? "tile_1001" : "tile_1001_alt";
+    if (code == 1002) return "tile_1002";
+    if (in(1011, 1020)) return "tile_portal_in";
+    if (in(1021, 1030)) return "tile_portal_out";
+    // Kinds whose later codes are the same piece in another start (a bottle's first colour, a platter or a
+    // box of its own) share the first code's picture; every other code is a look of its own.
+    for (int32_t first : {5021, 5031, 5081, 5111, 5131})
+        if (in(first, first + 9)) return "piece_" + std::to_string(first);
+    if (in(3001, 3010) || in(5001, 5140) || in(6001, 6999) || in(8001, 8020)) return "piece_" + std::to_string(code);
+    return {};
+}
+
+std::string PlatterStepPicture(int32_t step) {
+    if (step <= 0) return "piece_5111";
+    return "gujeolpan_" + std::to_string(std::min(step, 6));
+}
+
+std::string TrayPicture(size_t sizeIndex) { return "tray_" + std::to_string(2001 + sizeIndex); }
+
+render::SpriteRef PictureOr(const std::string& picture, const std::string& flat) {
+    render::SpriteLibrary& lib = render::SpriteLibrary::Instance();
+    if (!picture.empty()) {
+        if (render::SpriteRef s = lib.Get(picture); s && s->picture) return s;
+    }
+    return lib.Get(flat);
 }
 
 float StateLength(const std::string& state) {

@@ -6,10 +6,18 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2, chosen at run time: the build targets every x86-64.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define MW_RENDER_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace mw::render {
 
 namespace {
+
+// Texel coordinates are offset by this so truncation floors them (cheaper than std::floor per pixel).
+constexpr float kBiasValue = 4096.0f;
 
 inline uint32_t Div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
@@ -53,6 +61,48 @@ struct Rgba {
 };
 inline Rgba ToRgba(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
+#if defined(MW_RENDER_AVX2)
+bool DetectAvx2() {
+    __builtin_cpu_init();  // static initialisation may run before the library's own
+    return __builtin_cpu_supports("avx2");
+}
+// Read once at start-up: a plain load on every span.
+const bool kHasAvx2 = DetectAvx2();
+inline bool HasAvx2() { return kHasAvx2; }
+
+// The eight-pixel forms of OverOpaque4 and Tint4: the same lanes and sums, two 128-bit halves at once.
+__attribute__((target("avx2"))) inline __m256i OverOpaqueHalf8(__m256i s16, __m256i d16) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, inv)),
+                                       _mm256_set1_epi16(128));
+    // (t + (t >> 8)) >> 8 is exactly (t * 257) >> 16 for 16-bit t: one multiply for three steps.
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i OverOpaque8(__m256i d, __m256i s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = OverOpaqueHalf8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = OverOpaqueHalf8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+
+// One colour over n opaque pixels (solid: stored), eight at a time. Gives how many pixels it did.
+__attribute__((target("avx2"))) int FillOverOpaqueAvx2(uint32_t* row, int n, uint32_t colour) {
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+    int i = 0;
+    if ((colour >> 24) == 255) {
+        for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), c);
+        return i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i* dp = reinterpret_cast<__m256i*>(row + i);
+        _mm256_storeu_si256(dp, OverOpaque8(_mm256_loadu_si256(dp), c));
+    }
+    return i;
+}
+#endif
+
 // True when every pixel of the span is opaque, as a cleared frame is: blending then needs no per-pixel test.
 inline bool SpanOpaque(const uint32_t* row, int n) {
     int i = 0;
@@ -71,6 +121,9 @@ inline bool SpanOpaque(const uint32_t* row, int n) {
 // One pixel value over a span.
 inline void FillSpan(uint32_t* row, int n, uint32_t px) {
     int i = 0;
+#if defined(MW_RENDER_AVX2)
+    if (n >= 8 && HasAvx2()) i = FillOverOpaqueAvx2(row, n, px | 0xff000000u);
+#endif
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi32(static_cast<int>(px));
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
@@ -129,11 +182,91 @@ inline __m128i Tint4(__m128i s, __m128i tint) {
 }
 #endif
 
+#if defined(MW_RENDER_AVX2)
+__attribute__((target("avx2"))) inline __m256i TintHalf8(__m256i s16, __m256i tint) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s16, tint), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i Tint8(__m256i s, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(TintHalf8(_mm256_unpacklo_epi8(s, zero), tint), TintHalf8(_mm256_unpackhi_epi8(s, zero), tint));
+}
+
+// Texels over opaque frame pixels, eight at a time and without branching on their alpha (a solid texel
+// blends to itself); eight clear ones leave the frame untouched. Gives how many pixels it did.
+template <TintKind kind>
+__attribute__((target("avx2"))) int BlendTexelsAvx2(uint32_t* dst, const uint32_t* src, int n, const Rgba& t) {
+    const __m256i tint = _mm256_setr_epi16(
+        static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), static_cast<short>(t.a),
+        static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), static_cast<short>(t.a),
+        static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), static_cast<short>(t.a),
+        static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b), static_cast<short>(t.a));
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (kind != TintKind::Plain) sv = Tint8(sv, tint);
+        if (_mm256_testz_si256(sv, alphaBits)) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, OverOpaque8(_mm256_loadu_si256(dp), sv));
+    }
+    return i;
+}
+
+#endif
+
+// The texels of pixels first .. first + k - 1 of a span, eight at a time: the very float steps, floor and clamp
+// of the per-pixel walk (tex = t + dt * i, multiplied and added apart as the walk does), so every pixel
+// takes the texel the walk would. Gives how many it did.
+__attribute__((target("avx2"))) int GatherTexelsAvx2(uint32_t* out, int first, int k, const uint32_t* pixels, int w, int h,
+                                                     float tu, float dtu, float tv, float dtv) {
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 vtu = _mm256_set1_ps(tu), vdtu = _mm256_set1_ps(dtu), vtv = _mm256_set1_ps(tv), vdtv = _mm256_set1_ps(dtv);
+    const __m256 bias = _mm256_set1_ps(kBiasValue);
+    const __m256i ibias = _mm256_set1_epi32(static_cast<int>(kBiasValue)), zero = _mm256_setzero_si256();
+    const __m256i maxX = _mm256_set1_epi32(w - 1), maxY = _mm256_set1_epi32(h - 1), width = _mm256_set1_epi32(w);
+    int j = 0;
+    for (; j + 8 <= k; j += 8) {
+        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first + j)), lane);
+        const __m256 u = _mm256_add_ps(vtu, _mm256_mul_ps(vdtu, fi));
+        const __m256 v = _mm256_add_ps(vtv, _mm256_mul_ps(vdtv, fi));
+        __m256i ix = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(u, bias)), ibias);
+        __m256i iy = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(v, bias)), ibias);
+        ix = _mm256_min_epi32(_mm256_max_epi32(ix, zero), maxX);
+        iy = _mm256_min_epi32(_mm256_max_epi32(iy, zero), maxY);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), index, 4));
+    }
+    return j;
+}
+
+// A glyph line's coverage as texels of one colour (r | g << 8 | b << 16) with alpha coverage x a / 255, eight at a
+// time (the division as Div255). Gives how many it did.
+__attribute__((target("avx2"))) int CoverageTexelsAvx2(uint32_t* out, const uint8_t* cov, int k, uint32_t colour, uint32_t a) {
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour)), alpha = _mm256_set1_epi32(static_cast<int>(a));
+    const __m256i k128 = _mm256_set1_epi32(128);
+    int j = 0;
+    for (; j + 8 <= k; j += 8) {
+        __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cov + j)));
+        if (a != 255) {
+            const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(v, alpha), k128);
+            v = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(c, _mm256_slli_epi32(v, 24)));
+    }
+    return j;
+}
+
 // Blends n texels over n frame pixels.
 template <TintKind kind>
 void BlendTexels(uint32_t* dst, const uint32_t* src, int n, const Rgba& t, bool opaque) {
     if (opaque || SpanOpaque(dst, n)) {
         int i = 0;
+#if defined(MW_RENDER_AVX2)
+        if (HasAvx2()) i = BlendTexelsAvx2<kind>(dst, src, n, t);
+#endif
 #if defined(__SSE2__)
         // A fade multiplies colour by 255 too, which Div255 gives back unchanged.
         const __m128i tint = _mm_setr_epi16(static_cast<short>(t.r), static_cast<short>(t.g), static_cast<short>(t.b),
@@ -177,8 +310,7 @@ void BlendTexels(TintKind kind, uint32_t* dst, const uint32_t* src, int n, const
     }
 }
 
-// Texel coordinates are offset so truncation floors them (cheaper than std::floor per pixel).
-constexpr float kBias = 4096.0f;
+constexpr float kBias = kBiasValue;
 inline int FloorTexel(float t) { return static_cast<int>(t + kBias) - static_cast<int>(kBias); }
 
 }  // namespace
@@ -277,15 +409,22 @@ void SoftwareRenderer::Raster(const Affine& m, const Rect& local, Shade&& shade)
 void SoftwareRenderer::FillQuad(const Affine& m, const Rect& local, const Color& c) {
     Rgba s = ToRgba(c);
     if (s.a == 0) return;
+    if (s.a == 255) {
+        // Solid: one store per pixel, inlined into the row walk (outline strips are rows of a few pixels).
+        const uint32_t px = s.r | (s.g << 8) | (s.b << 16) | 0xff000000u;
+        Raster(m, local, [&](uint32_t* row, int x0, int x1, float, float, float, float)
+                             __attribute__((always_inline)) { FillSpan(row + x0, x1 - x0, px); });
+        return;
+    }
     Raster(m, local, [&](uint32_t* row, int x0, int x1, float, float, float, float) {
-        if (s.a == 255) {
-            uint32_t px = s.r | (s.g << 8) | (s.b << 16) | 0xff000000u;
-            FillSpan(row + x0, x1 - x0, px);
-        } else {
+        {
             // One colour: its products with alpha are the same for every pixel.
             const uint32_t inv = 255 - s.a, srb = (s.r | (s.b << 16)) * s.a, sg = s.g * s.a;
             if (fastPaths_ && (opaque_ || SpanOpaque(row + x0, x1 - x0))) {
                 int x = x0;
+#if defined(MW_RENDER_AVX2)
+                if (x1 - x0 >= 8 && HasAvx2()) x += FillOverOpaqueAvx2(row + x0, x1 - x0, s.r | (s.g << 8) | (s.b << 16) | (s.a << 24));
+#endif
 #if defined(__SSE2__)
                 const __m128i colour = _mm_set1_epi32(static_cast<int>(s.r | (s.g << 8) | (s.b << 16) | (s.a << 24)));
                 for (; x + 4 <= x1; x += 4) {
@@ -385,22 +524,46 @@ void SoftwareRenderer::DrawImage(const Affine& m, const Rect& local, const Image
                 return;
             }
         }
-        // Scaled or turned: 16.16 fixed-point texel steps, in chunks whose ends stay inside the picture (the
-        // covered part of a quad is convex, so every texel between them does too: no per-pixel clamp). The
+        // Scaled or turned. With AVX2 the texels are found eight at a time by the walk's own float steps and
+        // clamps. Elsewhere 16.16 fixed-point texel steps, in chunks whose ends stay inside the picture (the
+        // covered part of a quad is convex, so every texel between them does too: no per-pixel clamp); the
         // rare pixel whose fixed-point texel lies on an edge takes the float walk.
         const uint32_t* pixels = img.Data();
-        const int rowY = dtv == 0 ? std::clamp(FloorTexel(tv), 0, h - 1) : 0;
         uint32_t buf[256];
-        for (int done = 0; done < n;) {
-            const int k = std::min(n - done, 256);
-            const float fd = static_cast<float>(done), fl = static_cast<float>(done + k - 1);
-            const int ix0 = FloorTexel(tu + dtu * fd), ix1 = FloorTexel(tu + dtu * fl);
-            const int iy0 = dtv == 0 ? rowY : FloorTexel(tv + dtv * fd), iy1 = dtv == 0 ? rowY : FloorTexel(tv + dtv * fl);
-            if (std::min(ix0, ix1) < 0 || std::max(ix0, ix1) >= w || std::min(iy0, iy1) < 0 || std::max(iy0, iy1) >= h) {
-                general(x0 + done, x0 + done + k);
+#if defined(MW_RENDER_AVX2)
+        if (HasAvx2()) {
+            for (int done = 0; done < n;) {
+                const int k = std::min(n - done, 256);
+                int j = GatherTexelsAvx2(buf, done, k, pixels, w, h, tu, dtu, tv, dtv);
+                for (; j < k; ++j) {
+                    const float fi = static_cast<float>(done + j);
+                    const int ix = std::clamp(FloorTexel(tu + dtu * fi), 0, w - 1);
+                    const int iy = std::clamp(FloorTexel(tv + dtv * fi), 0, h - 1);
+                    buf[j] = pixels[static_cast<size_t>(iy) * w + ix];
+                }
+                BlendTexels(kind, row + x0 + done, buf, k, t, opaque);
                 done += k;
+            }
+            return;
+        }
+#endif
+        const int rowY = dtv == 0 ? std::clamp(FloorTexel(tv), 0, h - 1) : 0;
+        auto texelInside = [&](int i) {
+            const float fi = static_cast<float>(i);
+            const int ix = FloorTexel(tu + dtu * fi), iy = dtv == 0 ? rowY : FloorTexel(tv + dtv * fi);
+            return ix >= 0 && ix < w && iy >= 0 && iy < h;
+        };
+        for (int done = 0; done < n;) {
+            const float fd = static_cast<float>(done);
+            // A quad's edge pixels may round to a texel just outside the picture; only a span's ends can (the
+            // covered part is convex), so those few take the clamped walk and the rest stays in fixed point.
+            if (!texelInside(done)) {
+                general(x0 + done, x0 + done + 1);
+                ++done;
                 continue;
             }
+            int k = std::min(n - done, 256);
+            while (k > 1 && !texelInside(done + k - 1)) --k;
             int64_t au = fixedPoint(tu + dtu * fd), av = fixedPoint(tv + dtv * fd);
             const int64_t su = std::llround(static_cast<double>(dtu) * 65536.0);
             const int64_t sv = dtv == 0 ? 0 : std::llround(static_cast<double>(dtv) * 65536.0);
@@ -440,10 +603,14 @@ void SoftwareRenderer::DrawMask(const Affine& m, const Rect& local, const AlphaM
                 uint32_t buf[256];
                 for (int done = 0; done < n;) {
                     const int k = std::min(n - done, 256);
+                    int i = 0;
+#if defined(MW_RENDER_AVX2)
+                    if (HasAvx2()) i = CoverageTexelsAvx2(buf, cov + done, k, colour, s.a);
+#endif
                     if (s.a == 255) {
-                        for (int i = 0; i < k; ++i) buf[i] = colour | (static_cast<uint32_t>(cov[done + i]) << 24);
+                        for (; i < k; ++i) buf[i] = colour | (static_cast<uint32_t>(cov[done + i]) << 24);
                     } else {
-                        for (int i = 0; i < k; ++i) buf[i] = colour | (Div255(cov[done + i] * s.a) << 24);
+                        for (; i < k; ++i) buf[i] = colour | (Div255(cov[done + i] * s.a) << 24);
                     }
                     BlendTexels(TintKind::Plain, row + x0 + done, buf, k, plain, true);
                     done += k;

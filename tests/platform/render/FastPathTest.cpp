@@ -136,3 +136,41 @@ TEST(RendererFastPaths, TranslucentFillsOverAnOpaqueFrameMatchThePerPixelBlend) 
         EXPECT_EQ(Differences(cleared, painted, &where), 0) << "first at " << where;
     }
 }
+
+// Rows longer than a blend chunk and quads turned to every sort of angle: the eight-at-a-time texel walk and
+// blends must agree with the per-pixel walk at a span's ends, across chunk joins and on the clamped edges.
+TEST(RendererFastPaths, LongRowsAndEveryTurnMatchTheGeneralWalk) {
+    const Image pic = TestPicture(300, 23);
+    struct Case {
+        std::string what;
+        Affine map;
+        Rect local;
+    };
+    std::vector<Case> cases = {
+        {"long row at its own size", Affine::Translate(3, 5), {0, 0, 300, 23}},
+        {"long row between pixels", Affine::Translate(2.6f, 4.4f), {0, 0, 300, 23}},
+        {"long row scaled up", Affine::Translate(1, 2) * Affine::Scale(1.31f, 2.2f), {0, 0, 300, 23}},
+        {"long row scaled down and flipped", Affine::Translate(330, 6) * Affine::Scale(-0.77f, 1.1f), {0, 0, 300, 23}},
+    };
+    for (int degrees = 0; degrees < 360; degrees += 23)
+        cases.push_back({"turned " + std::to_string(degrees) + " degrees",
+                         Affine::Translate(170.3f, 90.7f) * Affine::Rotate(static_cast<float>(degrees)), {-150, -11.5f, 300, 23}});
+    const Color tints[] = {Color::White(), {1, 1, 1, 0.45f}, {0.3f, 0.8f, 0.6f, 0.9f}};
+    for (const Case& c : cases) {
+        for (const Color& tint : tints) {
+            for (bool opaque : {true, false}) {
+                SCOPED_TRACE(c.what + (opaque ? ", opaque frame" : ", see-through frame") + ", tint alpha " +
+                             std::to_string(tint.a));
+                Image fastImg(340, 190), slowImg(340, 190), before(340, 190);
+                SoftwareRenderer fast(fastImg), slow(slowImg), blank(before);
+                slow.SetFastPaths(false);
+                for (SoftwareRenderer* r : {&fast, &slow, &blank}) PaintUnder(*r, opaque);
+                fast.DrawImage(c.map, c.local, pic, {0, 0, 1, 1}, tint);
+                slow.DrawImage(c.map, c.local, pic, {0, 0, 1, 1}, tint);
+                std::string where;
+                EXPECT_EQ(Differences(fastImg, slowImg, &where), 0) << "first at " << where;
+                EXPECT_GT(Differences(slowImg, before, nullptr), 3000) << "the picture should have been drawn";
+            }
+        }
+    }
+}

@@ -106,6 +106,16 @@ TEST(BuiltArt, TheNamesTheGameLooksUpHavePicturesOfTheirSize) {
         {"piece_8001", 100, 100},               {"piece_3001", 100, 100},
         {"tray_2009", 600, 300},                {"goal_5001", 64, 64},
         {"particle_star", 32, 32},              {"ui_popup_frame", 600, 700},
+        {"piece_magic_bottle_colour", 100, 100}, {"gujeolpan_6", 200, 200},
+        {"popup_game_level_frame", 640, 800},   {"popup_game_level_button_start", 300, 110},
+        {"popup_game_level_mode_2", 280, 200},  {"popup_level_start_banner", 720, 320},
+        {"popup_clear_finale_plating", 720, 360}, {"popup_level_clear_cat_sleep", 260, 200},
+        {"popup_level_clear_cat_wakeup", 260, 200}, {"popup_fail_continue_frame", 640, 760},
+        {"popup_leave_game_frame", 600, 560},   {"effect_special_line_horizontal", 900, 120},
+        {"effect_special_line_vertical", 120, 900}, {"effect_collect_burst", 160, 160},
+        {"effect_hint", 120, 120},              {"effect_shuffle_banner", 720, 240},
+        {"effect_warning_5move", 560, 200},     {"effect_warning_time", 560, 200},
+        {"effect_goods_coin", 72, 72},          {"effect_warning_cartoonline", 720, 1280},
     };
     for (int colour = 0; colour < 42; ++colour)
         for (const char* side : {"_left", "_right"}) expected.push_back({"block_" + std::to_string(colour) + side, 50, 100});
