@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/GameServerProcess.h"
 #include "support/TestPaths.h"
 #include "tests/data/bundles/BundleTestSupport.h"
 #include "tests/integration/SceneDump.h"
@@ -46,12 +47,16 @@ protected:
         if (!HasFailure()) fs::remove_all(dir_);
     }
 
-    int Run(const std::string& script) {
+    // settings: more keys for the settings file (the game server's address, the device id); data: the
+    // data folder's name under the run's folder.
+    int Run(const std::string& script, Json settings = Json::object(), const std::string& data = "data") {
         std::ofstream(dir_ / "script.txt") << script;
-        std::ofstream(dir_ / "settings.json") << Json{{"contentServerUrl", cdn_->url()}}.dump();
+        settings["contentServerUrl"] = cdn_->url();
+        std::ofstream(dir_ / "settings.json") << settings.dump();
+        fs::create_directories(dir_ / data);
         std::vector<std::string> args{(fs::path(test::TestBinaryDir()) / "app/mirthwell").string(),
                                       "--headless", "--fixed-dt", "0.0166667", "--seed", "1",
-                                      "--data-dir", (dir_ / "data").string(),
+                                      "--data-dir", (dir_ / data).string(),
                                       "--settings", (dir_ / "settings.json").string(),
                                       "--script", (dir_ / "script.txt").string(),
                                       "--screenshot-dir", (dir_ / "shots").string()};
@@ -228,6 +233,68 @@ TEST_F(LevelRun, GivingUpAsksToLeaveRestartOrPlayOn) {
     EXPECT_FALSE(end["board"]["shown"].get<bool>());
     EXPECT_TRUE(Active(end, "Lobby"));
     EXPECT_EQ(NextLevelText(end), "Level 1");
+}
+
+// Against the local game server: the clear's report reaches it, so the server holds level 2 and the
+// earned credit; the same device with an empty data folder (a reinstall) gets both back at its login.
+TEST_F(LevelRun, AClearIsReportedToTheGameServerAndComesBackFromItAfterAReinstall) {
+    test::GameServerProcess server(dir_ / "game-server.jsonl");
+    ASSERT_FALSE(server.url().empty());
+    const Json settings = {{"gameServerUrl", server.url()}, {"deviceId", "level-run-device"}};
+    std::string script =
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
+        "wait 30\n"
+        "dump " + Path("first-lobby.json") + "\n"
+        "tap Container/Canvas/Scenes/Lobby/NextLevel\n"
+        "until Container/Canvas/Popups/PopupManager/PopupGameLevel\nwait 0.5s\n"
+        "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelStart/ButtonStart\n"
+        "until Container/Canvas/Scenes/Game\nwait 2.2s\n";
+    for (size_t i = 0; i < kTaps.size(); ++i) {
+        script += "tap cell " + std::to_string(kTaps[i].first) + " " + std::to_string(kTaps[i].second) + "\n";
+        if (i + 1 < kTaps.size()) script += "wait 1.5s\n";
+    }
+    script += "until Container/Canvas/Popups/PopupManager/PopupLevelClear\nwait 1.5s\n"
+              "dump " + Path("clear.json") + "\n"
+              "tap Container/Canvas/Popups/PopupManager/PopupLevelClear/Body/ButtonNext\n"
+              "until Container/Canvas/Scenes/Lobby\nwait 5\ndump " + Path("end.json") + "\n";
+    ASSERT_EQ(Run(script, settings), 0) << log();
+
+    const Json first = Dump("first-lobby.json");
+    ASSERT_EQ(NextLevelText(first), "Level 1");
+    const std::string credit0 = TextOf(first, "TextCreditCard");
+    ASSERT_FALSE(credit0.empty());
+    const int credits = std::stoi(credit0);
+    const std::string earned =
+        TextAt(Dump("clear.json"), "Canvas/Popups/PopupManager/PopupLevelClear/Body/Reward/TextAcquireCoin/Text");
+    ASSERT_FALSE(earned.empty() || earned[0] == '<') << earned;
+    const int reward = std::stoi(earned);
+    EXPECT_GT(reward, 0);
+    const Json end = Dump("end.json");
+    EXPECT_EQ(NextLevelText(end), "Level 2");
+    EXPECT_EQ(TextOf(end, "TextCreditCard"), std::to_string(credits + reward));
+
+    // The report carries the next level and the balance with the reward already in it.
+    std::vector<nlohmann::ordered_json> ends;
+    for (const auto& r : server.Requests())
+        if (r.value("path", std::string()) == "game/end") ends.push_back(r);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["body"]["level"], 2);
+    EXPECT_EQ(ends[0]["body"]["success"], true);
+    EXPECT_EQ(ends[0]["body"]["reward"], reward);
+    EXPECT_EQ(ends[0]["body"]["credit"], credits + reward);
+    EXPECT_EQ(ends[0]["error"], 0);
+
+    const std::string lobbyOnly =
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
+        "wait 30\ndump " + Path("reinstall.json") + "\n";
+    ASSERT_EQ(Run(lobbyOnly, settings, "data-reinstalled"), 0) << log();
+    const Json reinstall = Dump("reinstall.json");
+    EXPECT_EQ(NextLevelText(reinstall), "Level 2");
+    EXPECT_EQ(TextOf(reinstall, "TextCreditCard"), std::to_string(credits + reward));
 }
 
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {
