@@ -213,7 +213,17 @@ void GameEffectManager::ShowSpecialLine(const Vector3& position, Block::E_Specia
     if (GameEffectSpecialLine* e = GetGameEffectAtPool(_queueSpecialLinePool, templateSpecialLine)) {
         e->Show(position.x, position.y, eSpecial, nColumnReverse);
         // A kind it refuses shows nothing; the effect goes straight back.
-        if (!e->IsShowSelf() && !e->isInPool()) e->Hide();
+        if (!e->IsShowSelf() && !e->isInPool()) {
+            e->Hide();
+            return;
+        }
+        Board* board = Board::TryGet();
+        if (board && board->sizeRow() > 0 && board->sizeColumn() > 0) {
+            const Vector3 first = board->GetBoardPosition(0, 0);
+            const Vector3 last = board->GetBoardPosition(board->sizeRow() - 1, board->sizeColumn() - 1);
+            if (eSpecial == Block::E_Special::LINE_WIDTH) e->FitToLine(first.x, last.x);
+            else e->FitToLine(first.y, last.y);
+        }
     }
 }
 

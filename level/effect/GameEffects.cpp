@@ -415,6 +415,23 @@ void GameEffectSpecialLine::Show(float x, float y, Block::E_Special eSpecial, in
     }
 }
 
+void GameEffectSpecialLine::FitToLine(float lo, float hi) {
+    GameObject* knife = goHorizontal && goHorizontal->activeSelf() ? goHorizontal : goVertical;
+    if (!knife || hi < lo) return;
+    const bool horizontal = knife == goHorizontal;
+    const Vector3 at = cachedTransform()->position();
+    const float cell = static_cast<float>(GameConfig::blockSizeX);
+    const float mid = (lo + hi) * 0.5f - (horizontal ? at.x : at.y);
+    const float length = (hi - lo) / cell + 1.0f;
+    Transform* t = knife->transform();
+    tween::Kill(t);
+    t->SetLocalPosition(horizontal ? mid : 0.0f, horizontal ? 0.0f : mid, 0.0f);
+    const float thin = 0.35f;
+    t->SetLocalScale(horizontal ? 1.0f : thin, horizontal ? thin : 1.0f, 1.0f);
+    tween::Scale(t, Vector3{horizontal ? length : thin, horizontal ? thin : length, 1.0f}, GameConfig::SPECIAL_LINE_EXPLODE_INIT)
+        .SetEase(tween::Ease::OutQuad);
+}
+
 void GameEffectSpecialLine::DisappearTopKnife() {
     if (animator && _nAlphaLayerIndex >= 0) animator->Play("gameEffectSpecialLineAlpha", _nAlphaLayerIndex, 0);
     // The knife that left the board's top fades out.

@@ -200,6 +200,9 @@ public:
     void Show(float x, float y, Block::E_Special eSpecial, int32_t nColumnReverse);
     // Seconds from the show to the fading state: 0.35 + 0.07 x (nColumnReverse - 1).
     static float AlphaDelay(int32_t nColumnReverse);
+    // Lays the knife along its line from lo to hi (world x for a row, y for a column, cell centres)
+    // and lets it grow there from the special's cell.
+    void FitToLine(float lo, float hi);
     int32_t alphaLayerIndex() const { return _nAlphaLayerIndex; }
 
     GameObject* goHorizontal = nullptr;

@@ -358,3 +358,61 @@ TEST_F(GameEffects, TheSwapMarkerPicksTwoBlocks) {
 
 }  // namespace
 }  // namespace mw::test
+
+namespace mw::test {
+namespace {
+
+class GameEffectsOnBoard : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        effects = GameEffectManager::TryGet();
+        ASSERT_NE(effects, nullptr);
+        game->Show(1, Game::E_GameMode::LEVEL);
+        ASSERT_TRUE(WaitForInput());
+    }
+    GameEffectManager* effects = nullptr;
+};
+
+TEST_F(GameEffectsOnBoard, AKnifeGrowsAlongItsWholeLine) {
+    const Vector3 first = board->GetBoardPosition(0, 0);
+    const Vector3 last = board->GetBoardPosition(board->sizeRow() - 1, board->sizeColumn() - 1);
+    effects->ShowSpecialLine(board->GetBoardPosition(0, 1), Block::E_Special::LINE_WIDTH, board->sizeColumn() - 1);
+    GameEffectSpecialLine* line = nullptr;
+    GameObject* home = effects->gameObject();
+    for (std::size_t i = 0; i < home->childCount(); ++i)
+        if (auto* l = home->GetChild(i)->GetComponent<GameEffectSpecialLine>(); l && l->IsShowSelf()) line = l;
+    ASSERT_NE(line, nullptr);
+    Wait(0.4);
+    Transform* knife = line->goHorizontal->transform();
+    const float cell = static_cast<float>(GameConfig::blockSizeX);
+    EXPECT_NEAR(knife->localScale().x, (last.x - first.x) / cell + 1, 1e-3);
+    // Centred on the row, wherever on it the special stood.
+    EXPECT_NEAR(knife->position().x, (first.x + last.x) * 0.5f, 1e-3);
+    EXPECT_FALSE(line->goVertical->activeSelf());
+}
+
+TEST_F(GameEffectsOnBoard, ABottleSpurtsBeforeItGoesBackAndGoesBackOnce) {
+    effects->ShowDetergentContainer(Vector3{0, 0, 0});
+    effects->ShowDetergentContainer(Vector3{100, 0, 0});
+    ASSERT_EQ(effects->listDetergentContainer().size(), 2u);
+    GameEffectDetergentContainer* bottle = effects->listDetergentContainer().front().get();
+    ASSERT_NE(bottle->bottle(), nullptr) << "the bottle piece comes from the board's piece templates";
+    effects->HideAllDetergentContainer();
+    effects->HideAllDetergentContainer();
+    EXPECT_TRUE(effects->listDetergentContainer().empty());
+    // Still spurting.
+    EXPECT_EQ(effects->_queueDetergentContainerPool.size(), 0u);
+    EXPECT_TRUE(bottle->IsShowSelf());
+    Wait(2.0);
+    EXPECT_EQ(effects->_queueDetergentContainerPool.size(), 2u);
+    EXPECT_FALSE(bottle->IsShowSelf());
+    // Shown again, it reuses its piece.
+    BlockDetergentContainer* piece = bottle->bottle();
+    effects->ShowDetergentContainer(Vector3{0, 0, 0});
+    EXPECT_EQ(effects->listDetergentContainer().front().get(), bottle);
+    EXPECT_EQ(bottle->bottle(), piece);
+}
+
+}  // namespace
+}  // namespace mw::test
