@@ -160,6 +160,8 @@ bool GameEffectManager::IsShowWarning() const {
 bool GameEffectManager::ShowChangePlaceTargeted(Block* block) {
     GameEffectChangePlace* marker = _placeTargeted.get();
     if (!marker || !block) return false;
+    // A marked block that is gone leaves nothing to swap with: the tap marks afresh.
+    if (marker->IsShowSelf() && !marker->marked()) marker->Hide();
     if (marker->IsShowSelf()) {
         const bool same = marker->IsSame(block);
         marker->Hide();
