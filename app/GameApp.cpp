@@ -22,6 +22,7 @@
 #include "level/BoardDump.h"
 #include "level/LevelScene.h"
 #include "level/result/LevelResultPopups.h"
+#include "level/effect/GameEffectManager.h"
 #include "online/FirebaseForQT.h"
 #include "online/standin/LocalPushManager.h"
 #include "online/AccessToken.h"
@@ -208,9 +209,16 @@ bool GameApp::Start(Engine& engine) {
         return level && level->IsShow();
     };
     playerServices_ = PlayerServices::Install(std::move(player));
-    // The top bar's buttons: the options stand; the shops and the goods flight join as they are built.
+    // The top bar's buttons: the options stand, the goods fly on the effects layer; the shops join as they are built.
     TopGoodsUI::Services bar;
     bar.showOptionLobby = [] { app::OpenLobbyOptions(); };
+    bar.showGoods = [](GoodsType type, Vector2 from, Vector3 to, std::function<void()> onArrive) {
+        if (GameEffectManager* effects = GameEffectManager::TryGet()) {
+            effects->ShowGoods(type, from, to, std::move(onArrive));
+        } else if (onArrive) {
+            onArrive();
+        }
+    };
     topBarServices_ = TopGoodsUI::Services::Install(std::move(bar));
     // Record writes that find the disk full go to the system's disk-full message, whose button retries them.
     diskFull_ = LocalStoreShared::InstallDiskFullHandler(

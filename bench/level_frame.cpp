@@ -1,8 +1,8 @@
 // Frames of a busy level, headless: the level scene as the game builds it (board, HUD, goals and limit)
 // on a 9 x 9 board of one food, where every tap takes the whole board, which gathers, pops and falls in
 // again, and the specials it leaves fire on the next tap. A tap is given whenever the board takes one,
-// so nearly every frame has cells popping or falling (all 81 while the board falls in). One frame is
-// 1/60 s of game time.
+// so nearly every frame has cells popping or falling (all 81 while the board falls in), and the effects
+// layer flies the group's copies and plays the specials' animations. One frame is 1/60 s of game time.
 //   BM_BusyLevelFrame          the engine's frame without drawing (the target is under 0.5 ms)
 //   BM_BusyLevelFrameDrawn     the same frame drawn by the software renderer (720 x 1280)
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include "board/Board.h"
 #include "level/Game.h"
 #include "level/LevelScene.h"
+#include "level/effect/GameEffectManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Clock.h"
@@ -36,6 +37,7 @@ struct BusyLevel {
     int64_t frames = 0;
     int64_t busyFrames = 0;  // frames with a block popping or falling, or an effect running
     int64_t movingBlocks = 0;  // falling or popping, summed over frames
+    int64_t shownEffects = 0;  // block copies and special animations out of their pools, summed over frames
 };
 
 Game* BuildScene() {
@@ -81,6 +83,12 @@ void Step(BusyLevel& level, FakeClock& clock, Engine& engine) {
     ++level.frames;
     if (!board.IsAvailableNextMove()) ++level.busyFrames;
     level.movingBlocks += static_cast<int64_t>(board.movingBlocks().size() + board.reservedBlocks().size());
+    if (GameEffectManager* fx = GameEffectManager::TryGet()) {
+        auto out = [](const auto& pool) { return static_cast<int64_t>(pool.made - pool.size()); };
+        level.shownEffects += out(fx->_queueBlockPool) + out(fx->_queueSpecialLinePool) + out(fx->_queueSpecialRangePool) +
+                              out(fx->_queueSpecialColorPool) + out(fx->_queueCreateSpecialPool) +
+                              out(fx->_queueSpecialRangexLinePool) + out(fx->_queueSpecialRangexRangePool);
+    }
 }
 
 void BusyLevelFrame(benchmark::State& state, bool draw) {
@@ -113,6 +121,8 @@ void BusyLevelFrame(benchmark::State& state, bool draw) {
             level.frames ? 100.0 * static_cast<double>(level.busyFrames) / static_cast<double>(level.frames) : 0.0;
         state.counters["falling or popping blocks/frame"] =
             level.frames ? static_cast<double>(level.movingBlocks) / static_cast<double>(level.frames) : 0.0;
+        state.counters["shown effects/frame"] =
+            level.frames ? static_cast<double>(level.shownEffects) / static_cast<double>(level.frames) : 0.0;
         state.SetLabel("9 x 9, one food, a tap whenever the board takes one");
     }
     Clock::SetCurrent(previous);

@@ -10,6 +10,8 @@
 #include "level/MissionCount.h"
 #include "level/popup/PopupGameLevel.h"
 #include "level/result/LevelResultPopups.h"
+#include "level/effect/EffectTemplates.h"
+#include "level/effect/GameEffectManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -67,12 +69,23 @@ Game* BuildLevelScene(const services::SceneParts& parts) {
     });
     ui->buttonOption = option;
 
+    // The effects layer stands outside the level root, at the world origin: the top goods bar's
+    // flights also play over the lobby.
+    GameEffectManager* effects = BuildGameEffectManager(parts.root ? parts.root : roots);
+    effects->shakeTargets = {Ref<Transform>(root->transform()), Ref<Transform>(goals->transform()),
+                             Ref<Transform>(title->transform()), Ref<Transform>(limit->transform())};
+    goals->effects = effects;
+    limit->effects = effects;
+
     BoardServices services;
     services.goals = goals;
     services.limit = limit;
     services.level = game;
     services.chef = &game->character;
     services.outcome = game;
+    services.effects = effects;
+    services.special = effects;
+    services.obstacles = effects;
     board->SetServices(services);
 
     // The cover and the stand-in of the mini-game host stand beside the scene root, so that they show
