@@ -119,7 +119,8 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     EXPECT_EQ(start["blocks"].size(), 36u);
     EXPECT_EQ(start["goals"],
               Json::parse(R"([{"code":4002,"total":12,"left":12},{"code":4003,"total":12,"left":12}])"));
-    EXPECT_EQ(start["limit"], Json::parse(R"({"kind":"moves","left":20})"));
+    // The map's 20 moves and the early levels' 3 (config rows 24 and 25).
+    EXPECT_EQ(start["limit"], Json::parse(R"({"kind":"moves","left":23})"));
     for (const Json& b : start["blocks"]) {
         EXPECT_GE(b["colour"].get<int>(), 0);
         EXPECT_EQ(b["code"].get<int>(), 4002 + b["colour"].get<int>());
@@ -127,13 +128,15 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     }
     const Json tap0 = Dump("tap0.json");
     EXPECT_EQ(Find(tap0, "TextLevel")->at("text"), "Lv.1");
-    EXPECT_EQ(Find(tap0, "Count")->at("text"), "Moves 20");
+    const Json* moves = Find(tap0, "Move");
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(FindIn(*moves, "Count")->at("text"), "23");
 
     // Each tap spends a move and counts its pops towards the goals, until the last meets them all.
     int lastLeft = 24;
     for (size_t i = 1; i <= kTaps.size(); ++i) {
         const Json board = Dump("tap" + std::to_string(i) + ".json")["board"];
-        EXPECT_EQ(board["limit"]["left"], 20 - static_cast<int>(i)) << "tap " << i;
+        EXPECT_EQ(board["limit"]["left"], 23 - static_cast<int>(i)) << "tap " << i;
         const int left = board["goals"][0]["left"].get<int>() + board["goals"][1]["left"].get<int>();
         EXPECT_LT(left, lastLeft) << "tap " << i;
         lastLeft = left;
