@@ -30,14 +30,13 @@ T* Part(GameObject* parent, const std::string& name, Vector2 size, Vector2 at) {
 
 
 // The goal panel: two panels of four items each, scaled down to the HUD's band above the board.
-constexpr float kGoalPanelScale = 0.55f;
+constexpr float kGoalPanelScale = 0.8f;
 
 ClearConditionCollectItem* GoalItem(GameObject* parent, int32_t j) {
     GameObject* go = uiparts::Rect(parent, "Item" + std::to_string(j), {260, 84}, {0, 0});
     ClearConditionCollectItem* item = go->AddComponent<ClearConditionCollectItem>();
-    item->textCount = uiparts::Label(go, "Count", "", 56, {130, 84}, {60, 0});
-    ui::Image* check = uiparts::Panel(go, "Check", {56, 56}, {60, 0}, {0.32f, 0.72f, 0.3f, 1});
-    check->SetSprite("goal_check");
+    item->textCount = uiparts::Label(go, "Count", "", 56, {130, 84}, {85, 0});
+    ui::Image* check = uiparts::Panel(go, "Check", {56, 56}, {85, 0}, {0.32f, 0.72f, 0.3f, 1});
     item->goCheck = check->gameObject();
     item->goCheck->SetActive(false);
     go->SetActive(false);
@@ -45,7 +44,7 @@ ClearConditionCollectItem* GoalItem(GameObject* parent, int32_t j) {
 }
 
 ClearCondition* BuildGoalPanel(GameObject* hud) {
-    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {200, 220}, {-210, 395});
+    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {220, 300}, {-200, 330});
     GameObject* collect = uiparts::Rect(goals->gameObject(), "Collect", {260, 360}, {0, 0});
     collect->transform()->SetLocalScale(kGoalPanelScale, kGoalPanelScale, 1);
     goals->collect = collect->AddComponent<ClearConditionCollect>();
@@ -76,7 +75,7 @@ ClearCondition* BuildGoalPanel(GameObject* hud) {
 
 // The limit panel: the move counter or the clock, one shown per level.
 MissionCount* BuildLimitPanel(GameObject* hud, Board* board) {
-    MissionCount* limit = Part<MissionCount>(hud, "MissionCount", {220, 160}, {230, 410});
+    MissionCount* limit = Part<MissionCount>(hud, "MissionCount", {220, 160}, {200, 360});
     limit->board = board;
 
     GameObject* move = uiparts::Rect(limit->gameObject(), "Move", {220, 160}, {0, 0});
