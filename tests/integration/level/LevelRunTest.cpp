@@ -279,7 +279,9 @@ TEST_F(LevelRun, ATimeLimitedLevelIsPlayedToAClear) {
         EXPECT_GT(s, 0) << "tap " << k;
         seconds = s;
         goalsLeft = g;
-        if (k < kTapsToClear) EXPECT_EQ(board["state"], "PLAYING") << "tap " << k;
+        if (k < kTapsToClear) {
+            EXPECT_EQ(board["state"], "PLAYING") << "tap " << k;
+        }
     }
     EXPECT_LT(seconds, 75);
     EXPECT_EQ(goalsLeft, 0);
