@@ -30,7 +30,7 @@ T* Part(GameObject* parent, const std::string& name, Vector2 size, Vector2 at) {
 
 
 // The goal panel: two panels of four items each, scaled down to the HUD's band above the board.
-constexpr float kGoalPanelScale = 0.8f;
+constexpr float kGoalPanelScale = 0.65f;
 
 ClearConditionCollectItem* GoalItem(GameObject* parent, int32_t j) {
     GameObject* go = uiparts::Rect(parent, "Item" + std::to_string(j), {260, 84}, {0, 0});
@@ -44,7 +44,7 @@ ClearConditionCollectItem* GoalItem(GameObject* parent, int32_t j) {
 }
 
 ClearCondition* BuildGoalPanel(GameObject* hud) {
-    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {220, 300}, {-200, 330});
+    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {220, 300}, {-200, 365});
     GameObject* collect = uiparts::Rect(goals->gameObject(), "Collect", {260, 360}, {0, 0});
     collect->transform()->SetLocalScale(kGoalPanelScale, kGoalPanelScale, 1);
     goals->collect = collect->AddComponent<ClearConditionCollect>();
@@ -54,7 +54,7 @@ ClearCondition* BuildGoalPanel(GameObject* hud) {
     collect->SetActive(false);
 
     // The sequence's items scroll up out of a window that shows the current goal on top.
-    GameObject* sequence = uiparts::Rect(goals->gameObject(), "Sequence", {260, 360}, {0, 0});
+    GameObject* sequence = uiparts::Rect(goals->gameObject(), "Sequence", {260, 360}, {0, 90});
     sequence->transform()->SetLocalScale(kGoalPanelScale, kGoalPanelScale, 1);
     goals->sequenceCollect = sequence->AddComponent<ClearConditionSequenceCollect>();
     goals->sequenceCollect->owner = goals;
