@@ -6,6 +6,7 @@
 
 #include "board/BlockDropsManager.h"
 #include "board/SkillChildObserver.h"
+#include "board/map/MapCheck.h"
 #include "board/obstacle/BlockObstacles.h"
 #include "board/obstacle/PieceTemplates.h"
 #include "board/obstacle/TileLayers.h"
@@ -135,7 +136,12 @@ bool Board::IsValidLevelData(const MapLevelData& map) const {
     } else {
         BlockDrops drops;
         drops.SetData(map.GetDrops());
-        if (drops.IsEmpty()) why = "its \"Drops\" layer gives no colour to drop";
+        if (drops.IsEmpty()) {
+            why = "its \"Drops\" layer gives no colour to drop";
+        } else if (std::string limit = CheckMapLimit(map); !limit.empty()) {
+            // A level plays with either moves or seconds: with both or neither it has no sound limit.
+            why = "its \"Mode & Limit\" layer gives " + limit;
+        }
     }
     if (why.empty()) return true;
     log::Error("Board: the level map cannot be played: " + why);

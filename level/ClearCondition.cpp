@@ -2,93 +2,90 @@
 
 #include <string>
 
+#include "level/goal/ClearConditionCollect.h"
+#include "level/goal/ClearConditionCollectItem.h"
 #include "platform/core/Log.h"
-#include "board/map/MapSettingInfo.h"
-#include "data/GameConfig.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/engine/GameObject.h"
+#include "platform/tween/TweenTargets.h"
 
 namespace mw {
 
 void ClearCondition::SetData(int32_t nLevel, const MapLevelLayerLayer* missions, int32_t nCollect) {
-    _listGoal.clear();
-    _bSequence = nCollect == 1;
-    if (missions) {
-        // Goals fill the first cells without gaps; a goal counting nothing is no goal.
-        for (int32_t j = 0; j < MAX_GOALS; ++j) {
-            const E_MapData code = missions->GetData(j);
-            if (code == E_MapData::NONE) break;
-            const int32_t count = missions->GetPropertyValue(j);
-            if (count <= 0) {
-                log::Warning("ClearCondition: level " + std::to_string(nLevel) + " goal " + std::to_string(j) +
-                             " counts " + std::to_string(count) + "; left out");
-                continue;
-            }
-            _listGoal.push_back({GetMapDataForClearCondition(code), count, count});
-        }
+    const bool sequence = nCollect == 1;
+    if (nCollect != 0 && nCollect != 1)
+        log::Error("ClearCondition: level " + std::to_string(nLevel) + " has the goal order " +
+                   std::to_string(nCollect) + "; its goals count in any order");
+    // A retry keeps its panel; a new level, or the same number with another goal order, chooses again.
+    if (nLevel != _nCurrentLevel || !_currentClearCondition || sequence != _bSequenceCollect) {
+        if (collect) collect->Hide();
+        if (sequenceCollect) sequenceCollect->Hide();
+        _nCurrentLevel = nLevel;
+        _bSequenceCollect = sequence;
+        ClearConditionCollect* panel = sequence ? sequenceCollect : collect;
+        _currentClearCondition = panel;
+        if (panel) panel->Show();
     }
-    if (_listGoal.empty()) log::Warning("ClearCondition: level " + std::to_string(nLevel) + " has no goal");
-    Refresh();
+    ++_nGeneration;
+    if (!_currentClearCondition) return;
+    static const MapLevelLayerLayer kNoGoals{};
+    _currentClearCondition->SetData(missions ? *missions : kNoGoals);
+    _currentClearCondition->ResetData();
+    if (Panel() && Panel()->clearConditionCount() == 0)
+        log::Warning("ClearCondition: level " + std::to_string(nLevel) + " has no goal; the first piece clears it");
 }
 
-ClearCondition::Goal* ClearCondition::Taking(E_MapData goalCode) {
-    for (Goal& goal : _listGoal) {
-        if (goal.nRemain <= 0) continue;
-        if (goal.eMapData == goalCode) return &goal;
-        if (_bSequence) return nullptr;  // only the first open goal counts
-    }
-    return nullptr;
+ClearConditionCollect* ClearCondition::Panel() const {
+    return _bSequenceCollect ? static_cast<ClearConditionCollect*>(sequenceCollect) : collect;
 }
 
-IBoardGoals::E_CheckKind ClearCondition::Check(E_MapData, E_MapData goalCode, const Vector3&, float) {
-    Goal* goal = Taking(goalCode);
-    if (!goal) return E_CheckKind::NONE;
-    --goal->nRemain;
-    Refresh();
-    if (IsClearAll()) return E_CheckKind::CLEAR_ALL;
-    if (_bSequence && goal->nRemain == 0) return E_CheckKind::CLEAR_SEQUENCE;
-    return E_CheckKind::COLLECT;
+void ClearCondition::PlayStartAni() {
+    GameObject* go = gameObject();
+    if (!go) return;
+    tween::Kill(transform());
+    transform()->SetLocalScale(0.8f, 0.8f, 1);
+    tween::Scale(transform(), 1.0f, START_SECONDS).SetEase(tween::Ease::OutBack);
 }
 
-bool ClearCondition::IsClearAll() const {
-    if (_listGoal.empty()) return false;
-    for (const Goal& goal : _listGoal)
-        if (goal.nRemain > 0) return false;
-    return true;
+IBoardGoals::E_CheckKind ClearCondition::Check(E_MapData code, E_MapData goalCode, const Vector3& position,
+                                               float delay) {
+    if (!_currentClearCondition) return E_CheckKind::NONE;
+    return _currentClearCondition->Check(code, goalCode, position, delay);
 }
+
+bool ClearCondition::IsClearAll() const { return _currentClearCondition && _currentClearCondition->IsClearAll(); }
 
 bool ClearCondition::IsCurrentMission(E_MapData code) const {
-    const E_MapData goalCode = GetMapDataForClearCondition(code);
-    for (const Goal& goal : _listGoal) {
-        if (goal.nRemain <= 0) continue;
-        if (goal.eMapData == goalCode) return true;
-        if (_bSequence) return false;
-    }
-    return false;
+    return _currentClearCondition && _currentClearCondition->IsCurrentMission(code);
 }
 
-void ClearCondition::Refresh() {
-    for (int32_t j = 0; j < MAX_GOALS; ++j) {
-        const bool used = j < static_cast<int32_t>(_listGoal.size());
-        if (GameObject* slot = goGoals[j]) slot->SetActive(used);
-        if (!used) {
-            if (textGoals[j]) textGoals[j]->SetText("");
-            continue;
-        }
-        const Goal& goal = _listGoal[static_cast<size_t>(j)];
-        if (textGoals[j]) textGoals[j]->SetText(std::to_string(goal.nRemain));
-        if (ui::Image* swatch = imageGoals[j]) {
-            if (const GameConfig::Color* c = GameConfig::GetBlockColor(MapSettingInfo::GetBlockType(goal.eMapData))) {
-                swatch->SetSprite(render::SpriteRef{});
-                swatch->SetColor({c->r, c->g, c->b, c->a});
-            } else {
-                swatch->SetSprite("goal_" + std::to_string(ToInt(goal.eMapData)));
-                swatch->SetColor(render::Color::White());
-            }
-        }
-    }
+void ClearCondition::Display(E_MapData eMapData) {
+    if (_currentClearCondition) _currentClearCondition->Display(eMapData);
 }
 
-void ClearCondition::Display(E_MapData) {}
+bool ClearCondition::IsMoving() const { return _currentClearCondition && _currentClearCondition->IsMoving(); }
+
+void ClearCondition::ResetData() {
+    if (_currentClearCondition) _currentClearCondition->ResetData();
+}
+
+std::vector<ClearCondition::Goal> ClearCondition::goals() const {
+    std::vector<Goal> out;
+    const ClearConditionCollect* panel = _currentClearCondition ? Panel() : nullptr;
+    if (!panel) return out;
+    for (int32_t k = 0; k < panel->clearConditionCount(); ++k) {
+        const ClearConditionCollectItem* item = panel->goal(k);
+        out.push_back({item->eMapData(), item->totalCount(), item->currentCount(), item->currentDisplayCount()});
+    }
+    return out;
+}
+
+void ClearCondition::Fly(const Vector3& from, const Vector3& to, E_MapData code, E_MapData eMapData, float fDelay) {
+    ILevelEffects& fx = effects ? *effects : ILevelEffects::Quiet();
+    Ref<ClearCondition> self(this);
+    const uint32_t generation = _nGeneration;
+    fx.ShowCollectSprite(from, to, code, eMapData, fDelay, [self, generation, eMapData] {
+        if (ClearCondition* c = self.get(); c && c->_nGeneration == generation) c->Display(eMapData);
+    });
+}
 
 }  // namespace mw

@@ -1,9 +1,12 @@
 #pragma once
-// The goal panel, as far as a level needs it to be won: the map's goals (cell j of the "Missions" layer
-// with the count of property j), each counted down from the pieces the board reports, and the clear
-// when all are met. In a level whose goals come one after another only the first open goal counts.
-// Each goal shows as "Goal{j}": a swatch of the goal's food colour (a flat mark named after any other
-// code) and the label "Left" with what is left. Icons, flights and the panel's animations are not here.
+// The goal panel: up to four goals from the map's "Missions" layer (goal j is the code of cell j with the
+// count of property j), counted from the pieces the board reports. Collect goals count in any order,
+// sequence goals one after another (the map's goal order 1). Every counted piece flies to its goal's icon
+// and the number there drops when it lands (Display); the board sets CLEAR once IsClearAll holds.
+//
+//   ClearCondition
+//     Collect                ClearConditionCollect: Item0..3 (BlockUI, Count, Check)
+//     Sequence               ClearConditionSequenceCollect: Conditions (Item0..3), under a mask
 #include <cstdint>
 #include <vector>
 
@@ -13,49 +16,57 @@
 
 namespace mw {
 
-namespace ui {
-class Image;
-class Text;
-}
+class IClearCondition;
+class ClearConditionCollect;
+class ClearConditionSequenceCollect;
 
 class ClearCondition : public DisplayComponent, public IBoardGoals {
 public:
     static constexpr int32_t MAX_GOALS = 4;
+    static constexpr float START_SECONDS = 0.3f;
 
+    // What the dump reads of one goal.
     struct Goal {
         E_MapData eMapData = E_MapData::NONE;
         int32_t nTotal = 0;
-        int32_t nRemain = 0;
+        int32_t nRemain = 0;   // still to collect
+        int32_t nDisplay = 0;  // what the label shows
     };
 
+    // The panel kind is chosen when the level number changes (a retry keeps it); the counts start afresh
+    // every time.
     void SetData(int32_t nLevel, const MapLevelLayerLayer* missions, int32_t nCollect) override;
-    void PlayStartAni() override {}
+    void PlayStartAni() override;
     E_CheckKind Check(E_MapData code, E_MapData goalCode, const Vector3& position, float delay) override;
     bool IsClearAll() const override;
-    bool isSequenceCollect() const override { return _bSequence; }
+    bool isSequenceCollect() const override { return _bSequenceCollect; }
     bool IsCurrentMission(E_MapData code) const override;
 
-    const std::vector<Goal>& goals() const { return _listGoal; }
-    // A goal piece's arrival at the panel (the flight's end).
+    // A goal piece's arrival at the panel (the flight's end): the goal's number follows.
     void Display(E_MapData eMapData);
-    // The panel still moves (a goal's completion or the next goal coming in).
-    bool IsMoving() const { return false; }
+    // The panel still moves: a finished goal of a sequence scrolls and settles.
+    bool IsMoving() const;
+    void ResetData();
 
+    std::vector<Goal> goals() const;
+    IClearCondition* current() const { return _currentClearCondition; }
+
+    // A counted piece's flight from the board to the goal's icon; it lands in Display.
+    void Fly(const Vector3& from, const Vector3& to, E_MapData code, E_MapData eMapData, float fDelay);
+
+    // ---- set up with the HUD ----
+    ClearConditionCollect* collect = nullptr;
+    ClearConditionSequenceCollect* sequenceCollect = nullptr;
     // The effects layer the goal pieces fly on; the quiet one when unset.
     ILevelEffects* effects = nullptr;
 
-    // One slot per goal (set up with the HUD): its object, swatch and count.
-    GameObject* goGoals[MAX_GOALS] = {};
-    ui::Image* imageGoals[MAX_GOALS] = {};
-    ui::Text* textGoals[MAX_GOALS] = {};
-
 private:
-    void Refresh();
-    // The goal that takes a piece of that code now, or null.
-    Goal* Taking(E_MapData goalCode);
+    ClearConditionCollect* Panel() const;
 
-    std::vector<Goal> _listGoal;
-    bool _bSequence = false;
+    int32_t _nCurrentLevel = 0;
+    IClearCondition* _currentClearCondition = nullptr;
+    bool _bSequenceCollect = false;
+    uint32_t _nGeneration = 0;  // flights of an earlier set-up land on nothing
 };
 
 }  // namespace mw

@@ -1,10 +1,14 @@
 #include "level/LevelScene.h"
 
+#include <string>
+
 #include "board/Board.h"
 #include "level/ClearCondition.h"
 #include "level/Game.h"
 #include "level/GameLoading.h"
 #include "level/GameUI.h"
+#include "level/goal/ClearConditionCollect.h"
+#include "level/goal/ClearConditionCollectItem.h"
 #include "level/LevelTitle.h"
 #include "level/MiniGameStandIn.h"
 #include "level/MissionCount.h"
@@ -13,6 +17,8 @@
 #include "level/effect/EffectTemplates.h"
 #include "level/effect/GameEffectManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
@@ -25,6 +31,78 @@ namespace {
 template <class T>
 T* Part(GameObject* parent, const std::string& name, Vector2 size, Vector2 at) {
     return uiparts::Rect(parent, name, size, at)->AddComponent<T>();
+}
+
+
+// The goal panel: two panels of four items each, scaled down to the HUD's band above the board.
+constexpr float kGoalPanelScale = 0.65f;
+
+ClearConditionCollectItem* GoalItem(GameObject* parent, int32_t j) {
+    GameObject* go = uiparts::Rect(parent, "Item" + std::to_string(j), {260, 84}, {0, 0});
+    ClearConditionCollectItem* item = go->AddComponent<ClearConditionCollectItem>();
+    item->textCount = uiparts::Label(go, "Count", "", 56, {130, 84}, {85, 0});
+    ui::Image* check = uiparts::Panel(go, "Check", {56, 56}, {85, 0}, {0.32f, 0.72f, 0.3f, 1});
+    item->goCheck = check->gameObject();
+    item->goCheck->SetActive(false);
+    go->SetActive(false);
+    return item;
+}
+
+ClearCondition* BuildGoalPanel(GameObject* hud) {
+    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {220, 300}, {-200, 365});
+    GameObject* collect = uiparts::Rect(goals->gameObject(), "Collect", {260, 360}, {0, 0});
+    collect->transform()->SetLocalScale(kGoalPanelScale, kGoalPanelScale, 1);
+    goals->collect = collect->AddComponent<ClearConditionCollect>();
+    goals->collect->owner = goals;
+    for (int32_t j = 0; j < ClearConditionCollect::MAX_GOALS; ++j)
+        goals->collect->arrClearConditionCollectItem[static_cast<size_t>(j)] = GoalItem(collect, j);
+    collect->SetActive(false);
+
+    // The sequence's items scroll up out of a window that shows the current goal on top.
+    GameObject* sequence = uiparts::Rect(goals->gameObject(), "Sequence", {260, 360}, {0, 90});
+    sequence->transform()->SetLocalScale(kGoalPanelScale, kGoalPanelScale, 1);
+    goals->sequenceCollect = sequence->AddComponent<ClearConditionSequenceCollect>();
+    goals->sequenceCollect->owner = goals;
+    constexpr float kWindowTop = 46, kWindowBottom = -306;
+    const float windowY = (kWindowTop + kWindowBottom) / 2;
+    ui::Image* window = uiparts::Panel(sequence, "Window", {280, kWindowTop - kWindowBottom}, {0, windowY},
+                                       {1, 1, 1, 0});
+    window->gameObject()->AddComponent<ui::Mask>()->SetShowMaskGraphic(false);
+    GameObject* origin = uiparts::Rect(window->gameObject(), "Origin", {260, 360}, {0, -windowY});
+    GameObject* conditions = uiparts::Rect(origin, "Conditions", {260, 360},
+                                           {0, ClearConditionSequenceCollect::ORIGINAL_Y});
+    goals->sequenceCollect->transConditions = conditions->transform();
+    for (int32_t j = 0; j < ClearConditionCollect::MAX_GOALS; ++j)
+        goals->sequenceCollect->arrClearConditionCollectItem[static_cast<size_t>(j)] = GoalItem(conditions, j);
+    sequence->SetActive(false);
+    return goals;
+}
+
+// The limit panel: the move counter or the clock, one shown per level.
+MissionCount* BuildLimitPanel(GameObject* hud, Board* board) {
+    MissionCount* limit = Part<MissionCount>(hud, "MissionCount", {220, 160}, {200, 360});
+    limit->board = board;
+
+    GameObject* move = uiparts::Rect(limit->gameObject(), "Move", {220, 160}, {0, 0});
+    limit->missionCountMove = move->AddComponent<MissionCountMove>();
+    limit->missionCountMove->owner = limit;
+    uiparts::Label(move, "Title", "Moves", 30, {220, 40}, {0, 50});
+    limit->missionCountMove->textMove = uiparts::Label(move, "Count", "", 64, {220, 90}, {0, -15});
+    move->SetActive(false);
+
+    GameObject* timer = uiparts::Rect(limit->gameObject(), "Timer", {220, 160}, {0, 0});
+    limit->missionCountTimer = timer->AddComponent<MissionCountTimer>();
+    limit->missionCountTimer->owner = limit;
+    uiparts::Label(timer, "Title", "Time", 30, {220, 40}, {0, 50});
+    uiparts::Panel(timer, "GaugeBack", {200, 26}, {0, 12}, {0.25f, 0.2f, 0.16f, 1});
+    // The gauge shrinks towards its left end.
+    ui::Image* gauge = uiparts::Panel(timer, "Gauge", {196, 20}, {-98, 12}, {0.96f, 0.62f, 0.2f, 1});
+    gauge->rectTransform()->SetPivot({0, 0.5f});
+    gauge->rectTransform()->SetAnchoredPosition({-98, 12});
+    limit->missionCountTimer->imageTimer = gauge->transform();
+    limit->missionCountTimer->textSeconds = uiparts::Label(timer, "Seconds", "", 48, {220, 60}, {0, -40});
+    timer->SetActive(false);
+    return limit;
 }
 
 }  // namespace
@@ -49,19 +127,9 @@ Game* BuildLevelScene(const services::SceneParts& parts) {
     title->textTitle = uiparts::Label(title->gameObject(), "TextTitle", "", 32, {600, 50}, {0, -25});
     ui->levelTitle = title;
 
-    ClearCondition* goals = Part<ClearCondition>(hud, "ClearCondition", {440, 140}, {-120, 420});
-    for (int32_t j = 0; j < ClearCondition::MAX_GOALS; ++j) {
-        const float x = static_cast<float>((j % 2) * 220 - 110), y = static_cast<float>(35 - (j / 2) * 70);
-        GameObject* slot = uiparts::Rect(goals->gameObject(), "Goal" + std::to_string(j), {210, 60}, {x, y});
-        goals->goGoals[j] = slot;
-        goals->imageGoals[j] = uiparts::Panel(slot, "Icon", {50, 50}, {-60, 0}, render::Color::White());
-        goals->textGoals[j] = uiparts::Label(slot, "Left", "", 34, {110, 60}, {30, 0});
-    }
+    ClearCondition* goals = BuildGoalPanel(hud);
+    MissionCount* limit = BuildLimitPanel(hud, board);
     ui->clearCondition = goals;
-
-    MissionCount* limit = Part<MissionCount>(hud, "MissionCount", {220, 140}, {240, 420});
-    limit->textCount = uiparts::Label(limit->gameObject(), "Count", "", 36, {220, 80});
-    limit->board = board;
     ui->missionCount = limit;
 
     ui::Button* option = uiparts::Button(hud, "ButtonOption", "Options", {150, 70}, {270, 580}, [] {
@@ -78,8 +146,8 @@ Game* BuildLevelScene(const services::SceneParts& parts) {
     limit->effects = effects;
 
     BoardServices services;
-    services.goals = goals;
-    services.limit = limit;
+    services.goals = ui->clearCondition;
+    services.limit = ui->missionCount;
     services.level = game;
     services.chef = &game->character;
     services.outcome = game;

@@ -4,8 +4,10 @@
 //
 //   Scenes/Game                     the scene root (Game), hidden in the lobby
 //     Board                         the puzzle board (world space, drawn by the main camera)
-//     GameUI                        the HUD: LevelTitle (TextLevel, TextTitle), ClearCondition (Goal0..3: Icon, Left),
-//                                   MissionCount (Count), ButtonOption
+//     GameUI                        the HUD: LevelTitle (TextLevel, TextTitle), ButtonOption,
+//                                   ClearCondition (Collect: Item0..3; Sequence: Window/Origin/Conditions/Item0..3;
+//                                   an item: BlockUI, Count, Check),
+//                                   MissionCount (Move: Title, Count; Timer: Title, GaugeBack, Gauge, Seconds)
 //   Scenes/GameLoading              the loading cover
 //   Scenes/MiniGame                 the mini-game host's stand-in (Label, Done)
 #include "shell/services/StartupServices.h"

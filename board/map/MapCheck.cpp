@@ -509,12 +509,7 @@ private:
         }
         const int32_t mode = map_.GetMode();
         if (mode < 0 || mode > 2) Add(PropertyWhere(layer, 0), "the cooking mode " + std::to_string(mode) + " is not 0, 1 or 2");
-        const int32_t moves = map_.GetMove();
-        const int32_t seconds = map_.GetTime();
-        if (moves < 0 || seconds < 0 || (moves > 0) == (seconds > 0)) {
-            Add("\"Mode & Limit\"", "moves " + std::to_string(moves) + " and seconds " + std::to_string(seconds) +
-                                        ": exactly one limit must be above 0");
-        }
+        if (std::string why = CheckMapLimit(map_); !why.empty()) Add("\"Mode & Limit\"", std::move(why));
         const int32_t order = map_.GetCollect();
         if (order != 0 && order != 1) Add(PropertyWhere(layer, 3), "the goal order " + std::to_string(order) + " is not 0 or 1");
     }
@@ -579,6 +574,14 @@ std::vector<MapProblem> CheckMapStructure(const MapLevelData& map) { return Chec
 
 std::vector<MapProblem> CheckMapContent(const MapLevelData& map) { return Checker(map).Content(); }
 
+std::string CheckMapLimit(const MapLevelData& map) {
+    const int32_t moves = map.GetMove();
+    const int32_t seconds = map.GetTime();
+    if (moves >= 0 && seconds >= 0 && (moves > 0) != (seconds > 0)) return {};
+    return "moves " + std::to_string(moves) + " and seconds " + std::to_string(seconds) +
+           ": exactly one limit must be above 0";
+}
+
 std::unique_ptr<MapLevelData> LoadLevelMap(int32_t nLevel) {
     const std::string name = std::to_string(nLevel);
     auto map = JsonManager::Instance()->Load<MapLevelData>(name);
@@ -591,6 +594,10 @@ std::unique_ptr<MapLevelData> LoadLevelMap(int32_t nLevel) {
         std::string text = "level " + name + " refused:";
         for (const auto& p : problems) text += "\n  " + p.ToString();
         log::Error(text);
+        return nullptr;
+    }
+    if (std::string why = CheckMapLimit(*map); !why.empty()) {
+        log::Error("level " + name + " refused: \"Mode & Limit\": " + why);
         return nullptr;
     }
     return map;

@@ -26,8 +26,12 @@ std::vector<MapProblem> CheckMapStructure(const MapLevelData& map);
 // platters, and no block on a hole.
 std::vector<MapProblem> CheckMapContent(const MapLevelData& map);
 
-// The level's map by number ("1", "2", ...), or nothing, logged, when it is missing, unreadable or fails
-// the structure check.
+// The limit: exactly one of the moves and the seconds above 0 (the level plays with one or the other).
+// Empty when the map keeps to it, else the reason, naming both values.
+std::string CheckMapLimit(const MapLevelData& map);
+
+// The level's map by number ("1", "2", ...), or nothing, logged, when it is missing, unreadable, fails
+// the structure check or has not exactly one limit.
 std::unique_ptr<MapLevelData> LoadLevelMap(int32_t nLevel);
 
 }  // namespace mw

@@ -191,6 +191,9 @@ TEST_F(BoardSetupTest, MapsTheBoardCannotLayOutAreRefused) {
     cases.push_back({"no Drops layer", MapBuilder(3, 3).WithoutGroup("Drops")});
     cases.push_back({"no Level Settings", MapBuilder(3, 3).WithoutGroup("Level Settings")});
     cases.push_back({"only random and zero-weight drops", MapBuilder(3, 3).Drops({{4001, 5}, {4002, 0}})});
+    // A level plays with moves or with seconds: both or neither leave it without a sound limit.
+    cases.push_back({"moves and seconds", MapBuilder(3, 3).Limit(20, 60)});
+    cases.push_back({"no limit", MapBuilder(3, 3).Limit(0, 0)});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         harness.ClearLog();

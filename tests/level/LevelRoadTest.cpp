@@ -186,6 +186,25 @@ TEST_F(LevelRoad, AMapTheBoardCannotLayOutIsRefusedTheSameWay) {
     EXPECT_EQ(lives->life, lifeBefore);
 }
 
+// A level plays with either moves or seconds; a map with both or neither is refused before the cover.
+TEST_F(LevelRoad, AMapWithBothLimitsOrNeitherIsRefusedWithALoggedReason) {
+    const std::pair<int32_t, int32_t> limits[] = {{20, 60}, {0, 0}};
+    for (auto [moves, seconds] : limits) {
+        SCOPED_TRACE(std::to_string(moves) + "/" + std::to_string(seconds));
+        const int32_t lifeBefore = lives->life;
+        harness.ClearLog();
+        lobby->Hide();
+        game->SetGameMode(Game::E_GameMode::LEVEL);
+        EXPECT_FALSE(game->SetData(TwoGroups(moves, 4).Limit(moves, seconds).Build(), 5));
+        EXPECT_TRUE(harness.LoggedError("moves " + std::to_string(moves) + " and seconds " + std::to_string(seconds) +
+                                        ": exactly one limit must be above 0"));
+        EXPECT_FALSE(game->gameLoading->IsShowSelf());
+        ASSERT_TRUE(popups->Press(FakePopups::Button::Ok));
+        EXPECT_TRUE(lobby->IsShow());
+        EXPECT_EQ(lives->life, lifeBefore);
+    }
+}
+
 TEST_F(LevelRoad, TheLobbyButtonStartsThePlayersNextLevel) {
     player->cleared = 1;
     lobby->Show();

@@ -239,6 +239,15 @@ TEST(LoadLevelMapTest, ReadableMapIsReturned) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
+// The moves and seconds of a fixture map's "Mode & Limit" layer.
+void SetLimit(nlohmann::json& map, int32_t moves, int32_t seconds) {
+    for (nlohmann::json& layer : map["layers"][2]["layers"]) {
+        if (layer["name"] != "Mode & Limit") continue;
+        layer["properties"][1]["value"] = moves;
+        layer["properties"][2]["value"] = seconds;
+    }
+}
+
 TEST(LoadLevelMapTest, UnusableMapsAreRefusedWithALoggedReason) {
     struct Case {
         const char* what;
@@ -257,6 +266,10 @@ TEST(LoadLevelMapTest, UnusableMapsAreRefusedWithALoggedReason) {
          "Blocks layer 1 (\"Block\"): has 8 codes; the grid has 9 cells"},
         {"no Drops layer", [](nlohmann::json& j) { j["layers"][2]["layers"].erase(1); },
          "the layer \"Drops\" is missing"},
+        {"moves and seconds", [](nlohmann::json& j) { SetLimit(j, 20, 60); },
+         "\"Mode & Limit\": moves 20 and seconds 60: exactly one limit must be above 0"},
+        {"no limit", [](nlohmann::json& j) { SetLimit(j, 0, 0); },
+         "\"Mode & Limit\": moves 0 and seconds 0: exactly one limit must be above 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

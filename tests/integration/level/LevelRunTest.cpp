@@ -1,5 +1,6 @@
 // The game run headless from a fresh data folder: the lobby's button starts level 1, a script plays it by
-// board taps to a clear, and the game comes back to the lobby with the next level on the button. The run
+// board taps to a clear, and the game comes back to the lobby with the next level on the button; a
+// move-limited level is played to a loss and a time-limited one to a clear. The run
 // is seeded, so the board and the taps that clear it are the same every time; the dumps after each tap
 // show the board, the goals and the moves as they stand. The clear popup shows the credit before the lobby.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/Preferences.h"
+#include "shell/util/Utility.h"
 #include "support/ChildProcess.h"
 #include "support/GameServerProcess.h"
 #include "support/TestPaths.h"
@@ -71,6 +75,53 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // The player as if the levels before nLevel were cleared: a first run makes the player's store,
+    // then the cleared level is written into it.
+    void StartAtLevel(int nLevel) {
+        ASSERT_EQ(Run(kToLobby), 0) << log();
+        io::Preferences prefs((dir_ / "data" / "preferences.dat").string());
+        prefs.SetInt(Utility::GetDeviceID() + "_cleared_lv", nLevel - 1);
+        ASSERT_TRUE(prefs.Save().ok());
+    }
+    // From the start screen into the level the lobby's button offers.
+    static constexpr const char* kToLobby =
+        "until Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "tap Container/Canvas/InitScreen/LoginPanel/ButtonPlay\n"
+        "until Container/Canvas/Scenes/Lobby/State = event drawer open\n"
+        "wait 30\n";
+    std::string IntoLevel() const {
+        return std::string(kToLobby) +
+               "tap Container/Canvas/Scenes/Lobby/NextLevel\n"
+               "until Container/Canvas/Popups/PopupManager/PopupGameLevel\nwait 0.5s\n"
+               "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelStart/ButtonStart\n"
+               "until Container/Canvas/Scenes/Game\n"
+               // The level-start banner, then the slide-in.
+               "wait 2.2s\n";
+    }
+    struct Board {
+        int w, h;
+        int step;                               // every step-th cell, row by row from the bottom
+        std::vector<std::pair<int, int>> holes;  // cells without a block, passed over
+        std::vector<int> passOver = {};            // sweep positions passed over (a cell still refilling then)
+    };
+    // n taps sweeping the board, each followed by half a second and a dump; "screenshot" lines after
+    // the taps named in shots.
+    std::string Sweep(const Board& b, int n, const std::string& name,
+                      const std::vector<std::pair<int, std::string>>& shots) const {
+        std::string script;
+        for (int k = 0, i = 0; k < n; ++i) {
+            const int cell = (i * b.step) % (b.w * b.h);
+            const std::pair<int, int> at{cell % b.w, cell / b.w};
+            if (std::find(b.holes.begin(), b.holes.end(), at) != b.holes.end()) continue;
+            if (std::find(b.passOver.begin(), b.passOver.end(), i) != b.passOver.end()) continue;
+            script += "tap cell " + std::to_string(at.first) + " " + std::to_string(at.second) + "\nwait 0.5s\n";
+            script += "dump " + Path(name + std::to_string(k + 1) + ".json") + "\n";
+            for (const auto& [after, shot] : shots)
+                if (after == k + 1) script += "screenshot " + shot + "\n";
+            ++k;
+        }
+        return script;
+    }
     Json Dump(const std::string& name) const { return Json::parse(ReadAll(dir_ / name)); }
     std::string log() const { return ReadAll(dir_ / "stderr.txt"); }
 
@@ -79,7 +130,7 @@ protected:
 };
 
 // The taps that clear level 1 on the board of seed 1.
-const std::vector<std::pair<int, int>> kTaps = {{0, 1}, {1, 0}, {0, 4}, {0, 5}, {2, 5}};
+const std::vector<std::pair<int, int>> kTaps = {{0, 5}, {2, 3}, {1, 4}, {0, 5}, {3, 4}};
 
 TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComesBack) {
     std::string script =
@@ -133,7 +184,8 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     EXPECT_EQ(start["blocks"].size(), 36u);
     EXPECT_EQ(start["goals"],
               Json::parse(R"([{"code":4002,"total":12,"left":12},{"code":4003,"total":12,"left":12}])"));
-    EXPECT_EQ(start["limit"], Json::parse(R"({"kind":"moves","left":20})"));
+    // The map's 20 moves and the early levels' 3 (config rows 24 and 25).
+    EXPECT_EQ(start["limit"], Json::parse(R"({"kind":"moves","left":23})"));
     for (const Json& b : start["blocks"]) {
         EXPECT_GE(b["colour"].get<int>(), 0);
         EXPECT_EQ(b["code"].get<int>(), 4002 + b["colour"].get<int>());
@@ -141,13 +193,15 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     }
     const Json tap0 = Dump("tap0.json");
     EXPECT_EQ(Find(tap0, "TextLevel")->at("text"), "Lv.1");
-    EXPECT_EQ(Find(tap0, "Count")->at("text"), "Moves 20");
+    const Json* moves = Find(tap0, "Move");
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(FindIn(*moves, "Count")->at("text"), "23");
 
     // Each tap spends a move and counts its pops towards the goals, until the last meets them all.
     int lastLeft = 24;
     for (size_t i = 1; i <= kTaps.size(); ++i) {
         const Json board = Dump("tap" + std::to_string(i) + ".json")["board"];
-        EXPECT_EQ(board["limit"]["left"], 20 - static_cast<int>(i)) << "tap " << i;
+        EXPECT_EQ(board["limit"]["left"], 23 - static_cast<int>(i)) << "tap " << i;
         const int left = board["goals"][0]["left"].get<int>() + board["goals"][1]["left"].get<int>();
         EXPECT_LT(left, lastLeft) << "tap " << i;
         lastLeft = left;
@@ -158,8 +212,8 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
     const std::string cleared = Dump("tap" + std::to_string(kTaps.size()) + ".json")["board"]["state"];
     EXPECT_TRUE(cleared == "CLEAR" || cleared == "BONUS_START") << cleared;
 
-    // 10 credits for the clear and one for each of the 15 moves left; a tenth of it, 2.5, offered in coins
-    // as 2 (halves to even).
+    // 10 credits for the clear and one for each of the 18 moves left; a tenth of it, 2.8, offered in coins
+    // as 3.
     const Json clear = Dump("clear.json");
     EXPECT_TRUE(Active(clear, "PopupLevelClear"));
     const auto label = [&clear](const char* name) {
@@ -167,8 +221,8 @@ TEST_F(LevelRun, Level1IsStartedFromTheLobbyPlayedByTapsToAClearAndTheLobbyComes
         const Json* text = node ? FindIn(*node, "Text") : nullptr;
         return text && text->contains("text") ? (*text)["text"].get<std::string>() : std::string();
     };
-    EXPECT_EQ(label("TextAcquireCoin"), "25");
-    EXPECT_EQ(label("TextAdCoin"), "+2");
+    EXPECT_EQ(label("TextAcquireCoin"), "28");
+    EXPECT_EQ(label("TextAdCoin"), "+3");
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "clear.png"));
 
     const Json end = Dump("end.json");
@@ -190,7 +244,7 @@ TEST_F(LevelRun, TheLevelRoadScriptClearsALevelGivesOneUpAndRetriesIt) {
     EXPECT_TRUE(board["shown"].get<bool>());
     EXPECT_EQ(board["level"], 2);
     EXPECT_EQ(board["state"], "PLAYING");
-    EXPECT_EQ(board["limit"], Json::parse(R"({"kind":"moves","left":22})"));
+    EXPECT_EQ(board["limit"], Json::parse(R"({"kind":"moves","left":25})"));
     EXPECT_FALSE(Active(end, "Lobby"));
     EXPECT_FALSE(Active(end, "PopupGameLevel"));
     for (const char* shot : {"level-popup-start", "level-banner", "level-bonus", "level-popup-fail", "level-retry-board"})
@@ -228,7 +282,7 @@ TEST_F(LevelRun, GivingUpAsksToLeaveRestartOrPlayOn) {
     EXPECT_FALSE(Active(playOn, "PopupLeaveGame"));
     EXPECT_TRUE(playOn["board"]["shown"].get<bool>());
     EXPECT_EQ(playOn["board"]["state"], "PLAYING");
-    EXPECT_EQ(playOn["board"]["limit"]["left"], 20);
+    EXPECT_EQ(playOn["board"]["limit"]["left"], 23);
     const Json end = Dump("end.json");
     EXPECT_FALSE(end["board"]["shown"].get<bool>());
     EXPECT_TRUE(Active(end, "Lobby"));
@@ -295,6 +349,106 @@ TEST_F(LevelRun, AClearIsReportedToTheGameServerAndComesBackFromItAfterAReinstal
     const Json reinstall = Dump("reinstall.json");
     EXPECT_EQ(NextLevelText(reinstall), "Level 2");
     EXPECT_EQ(TextOf(reinstall, "TextCreditCard"), std::to_string(credits + reward));
+}
+
+const Json* MoveCount(const Json& dump) {
+    const Json* move = Find(dump, "Move");
+    return move ? FindIn(*move, "Count") : nullptr;
+}
+
+// Level 14 (28 moves, a buried tray and flour to uncover) swept by taps until its moves run out.
+TEST_F(LevelRun, AMoveLimitedLevelIsPlayedToALoss) {
+    StartAtLevel(14);
+    constexpr int kTapsToFail = 74;
+    std::string script = IntoLevel() + "screenshot moves-start\ndump " + Path("m0.json") + "\n";
+    script += Sweep({9, 7, 5, {{0, 3}, {1, 3}, {7, 3}, {8, 3}}}, kTapsToFail, "m",
+                    {{24, "moves-half"}, {56, "moves-warning"}});
+    // The continue offer is declined; the fail form's close goes back to the lobby.
+    script += "wait 0.2s\nscreenshot moves-fail\n"
+              "until Container/Canvas/Popups/PopupManager/PopupFailContinue\nwait 0.6s\nscreenshot moves-continue\n"
+              "tap Container/Canvas/Popups/PopupManager/PopupFailContinue/Body/ButtonX\n"
+              "until Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/GameLevelFail\nwait 0.6s\n"
+              "tap Container/Canvas/Popups/PopupManager/PopupGameLevel/Panel/ButtonX\n"
+              "until Container/Canvas/Scenes/Lobby\nwait 5\ndump " + Path("m-end.json") + "\n";
+    ASSERT_EQ(Run(script), 0) << log();
+
+    const Json start = Dump("m0.json");
+    EXPECT_EQ(start["board"]["level"], 14);
+    EXPECT_EQ(start["board"]["limit"], Json::parse(R"({"kind":"moves","left":28})"));
+    EXPECT_EQ(start["board"]["goals"],
+              Json::parse(R"([{"code":2001,"total":2,"left":2},{"code":3001,"total":10,"left":10}])"));
+    ASSERT_NE(MoveCount(start), nullptr);
+    EXPECT_EQ(MoveCount(start)->at("text"), "28");
+    EXPECT_FALSE(Active(start, "Timer"));
+    EXPECT_TRUE(Active(start, "Collect"));
+    EXPECT_FALSE(Active(start, "Sequence"));
+    // Every accepted tap spends one move; refused ones (a lone food) none.
+    int last = 28;
+    for (int k = 1; k < kTapsToFail; ++k) {
+        const Json board = Dump("m" + std::to_string(k) + ".json")["board"];
+        const int left = board["limit"]["left"].get<int>();
+        EXPECT_TRUE(left == last || left == last - 1) << "tap " << k;
+        EXPECT_GT(left, 0) << "tap " << k;
+        EXPECT_EQ(board["state"], "PLAYING") << "tap " << k;
+        last = left;
+    }
+    EXPECT_EQ(Dump("m56.json")["board"]["limit"]["left"], 5);
+    // One of the two trays has come out by then.
+    EXPECT_EQ(Dump("m24.json")["board"]["goals"][0]["left"], 1);
+    const Json fail = Dump("m" + std::to_string(kTapsToFail) + ".json");
+    EXPECT_EQ(fail["board"]["state"], "FAIL");
+    EXPECT_EQ(fail["board"]["limit"]["left"], 0);
+    EXPECT_EQ(MoveCount(fail)->at("text"), "0");
+    const Json end = Dump("m-end.json");
+    EXPECT_FALSE(end["board"]["shown"].get<bool>());
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(NextLevelText(end), "Level 14");
+    for (const char* shot : {"moves-start", "moves-half", "moves-warning", "moves-fail"})
+        EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+// Level 15 (75 seconds, twenty each of two foods) swept by taps until its goals are met.
+TEST_F(LevelRun, ATimeLimitedLevelIsPlayedToAClear) {
+    StartAtLevel(15);
+    constexpr int kTapsToClear = 116;
+    std::string script = IntoLevel() + "screenshot time-start\ndump " + Path("t0.json") + "\n";
+    script += Sweep({6, 6, 7, {}, {104}}, kTapsToClear, "t", {{50, "time-half"}});
+    // Level 15 ends the dish's first phase: its mini-game (a stand-in) follows, then the lobby.
+    script += "screenshot time-clear\nuntil Container/Canvas/Popups/PopupManager/PopupLevelClear\nwait 1.5s\n"
+              "tap Container/Canvas/Popups/PopupManager/PopupLevelClear/Body/ButtonNext\n"
+              "until Container/Canvas/Scenes/MiniGame\ntap Container/Canvas/Scenes/MiniGame/Done\n"
+              "until Container/Canvas/Scenes/Lobby\nwait 5\ndump " + Path("t-end.json") + "\n";
+    ASSERT_EQ(Run(script), 0) << log();
+
+    const Json start = Dump("t0.json");
+    EXPECT_EQ(start["board"]["level"], 15);
+    EXPECT_EQ(start["board"]["limit"], Json::parse(R"({"kind":"seconds","left":75})"));
+    EXPECT_FALSE(Active(start, "Move"));
+    EXPECT_EQ(FindIn(*Find(start, "Timer"), "Seconds")->at("text"), "75");
+    // The clock only goes down; the goals' counts too, to none.
+    int seconds = 75, goalsLeft = 40;
+    for (int k = 1; k <= kTapsToClear; ++k) {
+        const Json board = Dump("t" + std::to_string(k) + ".json")["board"];
+        const int s = board["limit"]["left"].get<int>();
+        const int g = board["goals"][0]["left"].get<int>() + board["goals"][1]["left"].get<int>();
+        EXPECT_LE(s, seconds) << "tap " << k;
+        EXPECT_LE(g, goalsLeft) << "tap " << k;
+        EXPECT_GT(s, 0) << "tap " << k;
+        seconds = s;
+        goalsLeft = g;
+        if (k < kTapsToClear) {
+            EXPECT_EQ(board["state"], "PLAYING") << "tap " << k;
+        }
+    }
+    EXPECT_LT(seconds, 75);
+    EXPECT_EQ(goalsLeft, 0);
+    const std::string cleared = Dump("t" + std::to_string(kTapsToClear) + ".json")["board"]["state"];
+    EXPECT_TRUE(cleared == "CLEAR" || cleared == "BONUS_START") << cleared;
+    const Json end = Dump("t-end.json");
+    EXPECT_TRUE(Active(end, "Lobby"));
+    EXPECT_EQ(NextLevelText(end), "Level 16");
+    for (const char* shot : {"time-start", "time-half", "time-clear"})
+        EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 
 TEST_F(LevelRun, TappingACellWithoutALevelFailsTheLine) {
