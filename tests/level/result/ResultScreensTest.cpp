@@ -37,16 +37,19 @@ protected:
     std::string dir;
 };
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kGreen{0.45f, 0.72f, 0.32f, 1};
-const render::Color kOrange{0.96f, 0.55f, 0.18f, 1};
+// The pictures' main fills (content/art/popups): the frames' cream, the green, orange, red and advert buttons.
+const render::Color kPanel{1.0f, 0.965f, 0.878f, 1};
+const render::Color kGreen{0.478f, 0.816f, 0.29f, 1};
+const render::Color kOrange{1.0f, 0.702f, 0.278f, 1};
+const render::Color kRed{1.0f, 0.416f, 0.314f, 1};
+const render::Color kAdvert{0.69f, 0.478f, 1.0f, 1};
 
 TEST_F(ResultScreens, TheFinaleShowsTheBannerOfTheMode) {
     StartLevel(Game::E_GameMode::LEVEL);
     game->outcomePopups->ShowClearFinale(static_cast<int32_t>(Board::E_Mode::COOKING), [] {});
     Wait(0.5);
     const render::Image& f = Shoot("finale-cooking");
-    EXPECT_TRUE(Near(At(f, -340, 80 + 130), {0.90f, 0.42f, 0.22f, 1}));  // the cooking band's edge
+    EXPECT_TRUE(Near(At(f, -280, 80 - 40), kRed));  // the cooking ribbon
 }
 
 TEST_F(ResultScreens, TheClearPopupShowsTheCreditAndTheAdvertOffer) {
@@ -54,9 +57,9 @@ TEST_F(ResultScreens, TheClearPopupShowsTheCreditAndTheAdvertOffer) {
     game->outcomePopups->ShowLevelClear(25);
     Wait(1.5);
     const render::Image& f = Shoot("level-clear");
-    EXPECT_TRUE(Near(At(f, -280, 380), kPanel));
-    EXPECT_TRUE(Near(At(f, 240, -80), kOrange));     // the advert button
-    EXPECT_TRUE(Near(At(f, 170, -370 + 5), kGreen));  // the next button
+    EXPECT_TRUE(Near(At(f, -280, 300), kPanel));
+    EXPECT_TRUE(Near(At(f, 68, -120), kAdvert));   // the advert button, between its amounts
+    EXPECT_TRUE(Near(At(f, 150, -385), kGreen));  // the next button
 }
 
 TEST_F(ResultScreens, TheContinueOfferShowsThePriceAndTheAdvert) {
@@ -65,8 +68,8 @@ TEST_F(ResultScreens, TheContinueOfferShowsThePriceAndTheAdvert) {
     Wait(0.6);
     const render::Image& f = Shoot("fail-continue");
     EXPECT_TRUE(Near(At(f, -280, 300), kPanel));
-    EXPECT_TRUE(Near(At(f, 200, -60), kGreen));    // the coin continue
-    EXPECT_TRUE(Near(At(f, 200, -220), kOrange));  // the advert continue
+    EXPECT_TRUE(Near(At(f, 150, -60), kGreen));    // the coin continue
+    EXPECT_TRUE(Near(At(f, 150, -220), kAdvert));  // the advert continue
 }
 
 TEST_F(ResultScreens, TheQuitDialogShowsItsThreeWays) {
@@ -74,9 +77,9 @@ TEST_F(ResultScreens, TheQuitDialogShowsItsThreeWays) {
     game->outcomePopups->ShowLeaveGame();
     Wait(0.6);
     const render::Image& f = Shoot("leave-game");
-    EXPECT_TRUE(Near(At(f, -180, 110), kOrange));
-    EXPECT_TRUE(Near(At(f, -180, -30), kOrange));
-    EXPECT_TRUE(Near(At(f, -180, -170), kGreen));
+    EXPECT_TRUE(Near(At(f, 130, 85), kRed));
+    EXPECT_TRUE(Near(At(f, 130, -60), kOrange));
+    EXPECT_TRUE(Near(At(f, 130, -205), kGreen));
 }
 
 }  // namespace
