@@ -1,6 +1,7 @@
 // The level popup: a panel with the close button, the start form (level number, the phase picture, the
 // three phase tabs with their step rows, the start button) and the fail form (level number, retry, the
-// skip), and the cat's paw by the start. The banner: a dim and the cat, played for "levelstart_cat".
+// skip), and the cat's paw by the start. The banner: a dim and the ribbon with the cat, played for
+// "levelstart_cat". Each part draws its picture where the build made it, else its flat panel.
 #include "level/popup/LevelPopupTemplates.h"
 
 #include <memory>
@@ -219,8 +220,8 @@ GameObject* BuildPopupLevelStart(GameObject* parent) {
         ui::Image* face = uiparts::Panel(cat, "Face", {220, 220}, {0, 40}, kCat);
         if (!uiparts::Art(face, "popup_level_start_cat")) face->SetColor({0, 0, 0, 0});
         face->SetRaycastTarget(false);
-    } else {
-        uiparts::Art(catImage, "popup_level_start_cat");
+    } else if (uiparts::Art(catImage, "popup_level_start_cat")) {
+        ui::RectOf(cat)->SetSizeDelta({220, 220});
     }
     ribbon->SetRaycastTarget(false);
     auto* animator = cat->AddComponent<anim::Animator>();
