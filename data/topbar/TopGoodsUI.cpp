@@ -343,6 +343,7 @@ TopGoodsUI* BuildTopGoodsUI(GameObject* popupParent) {
     root->SetActive(false);  // wakes on a complete tree
     // Anchored to the top, 60 below it: at the resting local y of 60 its top edge meets the screen's.
     ui::Image* bar = uiparts::Panel(root, "Bar", {0, 110}, {}, {0.36f, 0.22f, 0.16f, 0.92f});
+    uiparts::Art(bar, "ui_topbar");
     ui::RectTransform* rect = ui::RectOf(bar->gameObject());
     rect->SetAnchors({0, 1}, {1, 1});
     rect->SetPivot({0.5f, 1});
@@ -350,8 +351,11 @@ TopGoodsUI* BuildTopGoodsUI(GameObject* popupParent) {
     rect->SetAnchoredPosition({0, -TopGoodsUI::kShownY});
     GameObject* b = bar->gameObject();
 
-    auto slot = [b](const std::string& name, float x, float width) {
+    // The slots' picture is dark: the amounts on it read in white.
+    bool darkSlots = false;
+    auto slot = [b, &darkSlots](const std::string& name, float x, float width) {
         ui::Image* back = uiparts::Panel(b, name, {width, 64}, {x, 0}, {0.98f, 0.92f, 0.8f, 1});
+        darkSlots = uiparts::Art(back, "ui_topbar_slot");
         return back->gameObject();
     };
     auto icon = [](GameObject* parent, const std::string& name, const std::string& sprite, float x) {
@@ -359,31 +363,43 @@ TopGoodsUI* BuildTopGoodsUI(GameObject* popupParent) {
         i->SetSprite(sprite);
         return i->gameObject();
     };
-    auto plus = [](GameObject* parent, const std::string& name, float x) {
-        return uiparts::Button(parent, name, "+", {48, 48}, {x, 0}, nullptr);
+    auto label = [&darkSlots](ui::Text* t) {
+        if (darkSlots) t->SetColor(render::Color::White());
+        return t;
+    };
+    // A button whose picture draws its symbol in place of the caption.
+    auto symbol = [](GameObject* parent, const std::string& name, const std::string& caption, const std::string& sprite,
+                     float x) {
+        ui::Button* button = uiparts::Button(parent, name, caption, {48, 48}, {x, 0}, nullptr);
+        if (uiparts::Art(button->GetComponent<ui::Image>(), sprite))
+            if (Transform* t = button->transform()->Find("Label")) t->gameObject()->GetComponent<ui::Text>()->SetText("");
+        return button;
+    };
+    auto plus = [&symbol](GameObject* parent, const std::string& name, float x) {
+        return symbol(parent, name, "+", "icon_plus", x);
     };
 
     auto* ui = root->AddComponent<TopGoodsUI>();
     GameObject* heart = slot("Heart", -240, 220);
-    GameObject* heartIcon = icon(heart, "IconHeart", "goods_heart", -78);
+    GameObject* heartIcon = icon(heart, "IconHeart", "icon_heart", -78);
     ui->transHeart = heartIcon;
-    ui->textHeart = uiparts::Label(heartIcon, "TextHeart", "", 30, {64, 64});
-    ui->goHeartPlus = uiparts::Label(heartIcon, "HeartPlus", "+", 26, {28, 28}, {24, -24})->gameObject();
-    ui->goInfinite = uiparts::Label(heartIcon, "Infinite", "∞", 40, {64, 64})->gameObject();
-    ui->textHeartTime = uiparts::Label(heart, "TextHeartTime", "", 28, {100, 50}, {8, 0});
+    ui->textHeart = label(uiparts::Label(heartIcon, "TextHeart", "", 30, {64, 64}));
+    ui->goHeartPlus = label(uiparts::Label(heartIcon, "HeartPlus", "+", 26, {28, 28}, {24, -24}))->gameObject();
+    ui->goInfinite = label(uiparts::Label(heartIcon, "Infinite", "∞", 40, {64, 64}))->gameObject();
+    ui->textHeartTime = label(uiparts::Label(heart, "TextHeartTime", "", 28, {100, 50}, {8, 0}));
     ui->buttonAddHeart = plus(heart, "ButtonAddHeart", 82);
 
     GameObject* coin = slot("Coin", -5, 210);
-    ui->transCoin = icon(coin, "IconCoin", "goods_coin", -73);
-    ui->textCoin = uiparts::Label(coin, "TextCoin", "0", 28, {110, 50}, {3, 0});
+    ui->transCoin = icon(coin, "IconCoin", "icon_coin", -73);
+    ui->textCoin = label(uiparts::Label(coin, "TextCoin", "0", 28, {110, 50}, {3, 0}));
     ui->buttonAddCoin = plus(coin, "ButtonAddCoin", 77);
 
     GameObject* credit = slot("Credit", 205, 190);
-    ui->transCredit = icon(credit, "IconCredit", "goods_credit", -63);
-    ui->textCreditCard = uiparts::Label(credit, "TextCreditCard", "0", 28, {90, 50}, {5, 0});
+    ui->transCredit = icon(credit, "IconCredit", "icon_credit", -63);
+    ui->textCreditCard = label(uiparts::Label(credit, "TextCreditCard", "0", 28, {90, 50}, {5, 0}));
     ui->buttonAddCredit = plus(credit, "ButtonAddCredit", 67);
 
-    ui->buttonOption = uiparts::Button(b, "ButtonOption", "≡", {48, 48}, {330, 0}, nullptr);
+    ui->buttonOption = symbol(b, "ButtonOption", "≡", "icon_settings", 330);
     root->SetActive(true);  // PellmoorAwake hides it again
     return ui;
 }

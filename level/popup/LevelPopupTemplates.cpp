@@ -1,6 +1,7 @@
 // The level popup: a panel with the close button, the start form (level number, the phase picture, the
 // three phase tabs with their step rows, the start button) and the fail form (level number, retry, the
-// skip), and the cat's paw by the start. The banner: a dim and the cat, played for "levelstart_cat".
+// skip), and the cat's paw by the start. The banner: a dim and the ribbon with the cat, played for
+// "levelstart_cat". Each part draws its picture where the build made it, else its flat panel.
 #include "level/popup/LevelPopupTemplates.h"
 
 #include <memory>
@@ -44,6 +45,32 @@ ui::Text* Ink(ui::Text* t) {
     return t;
 }
 
+// A phase tab's tick in its top right corner.
+GameObject* TabCheck(GameObject* tab) {
+    ui::Image* check = uiparts::Panel(tab, "Check", {30, 30}, {60, 25}, kCheck);
+    if (uiparts::Art(check, "popup_game_level_progress_check")) ui::RectOf(check->gameObject())->SetSizeDelta({36, 36});
+    return check->gameObject();
+}
+
+// A button drawn with its picture when the content has one. A picture whose symbol says what the button
+// does (a close cross, a start arrow) takes the caption's place; the others keep it beside their symbol.
+ui::Button* ArtButton(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at,
+                      const std::string& sprite, bool symbolOnly, float captionShift = 0) {
+    ui::Button* b = uiparts::Button(parent, name, caption, size, at, {});
+    if (!uiparts::Art(b->GetComponent<ui::Image>(), sprite)) return b;
+    if (Transform* label = b->transform()->Find("Label")) {
+        if (symbolOnly) {
+            label->gameObject()->GetComponent<ui::Text>()->SetText("");
+        } else {
+            ui::Text* text = label->gameObject()->GetComponent<ui::Text>();
+            text->SetColor(render::Color::White());
+            text->SetFontSize(38);
+            ui::RectOf(label->gameObject())->SetAnchoredPosition({captionShift, 4});
+        }
+    }
+    return b;
+}
+
 GameLevelProgressModeStep* StepRow(GameObject* parent, const std::string& name, int32_t count) {
     GameObject* row = uiparts::Rect(parent, name, {500, 90}, {0, -70});
     auto* step = row->AddComponent<GameLevelProgressModeStep>();
@@ -51,8 +78,13 @@ GameLevelProgressModeStep* StepRow(GameObject* parent, const std::string& name, 
     for (int32_t i = 0; i < count; ++i) {
         const float x = -250 + gap * (static_cast<float>(i) + 0.5f);
         ui::Image* cell = uiparts::Panel(row, "Step" + std::to_string(i), {gap - 14, 70}, {x, 0}, kStep);
-        step->arrGoCheck.emplace_back(uiparts::Panel(cell->gameObject(), "Check", {34, 34}, {0, 0}, kCheck)->gameObject());
-        step->arrGoCat.emplace_back(uiparts::Panel(cell->gameObject(), "Cat", {30, 30}, {0, 40}, kCat)->gameObject());
+        if (uiparts::Art(cell, "popup_game_level_progress_step")) ui::RectOf(cell->gameObject())->SetSizeDelta({64, 64});
+        ui::Image* check = uiparts::Panel(cell->gameObject(), "Check", {34, 34}, {0, 0}, kCheck);
+        if (uiparts::Art(check, "popup_game_level_progress_check")) ui::RectOf(check->gameObject())->SetSizeDelta({44, 44});
+        step->arrGoCheck.emplace_back(check->gameObject());
+        ui::Image* cat = uiparts::Panel(cell->gameObject(), "Cat", {30, 30}, {0, 40}, kCat);
+        if (uiparts::Art(cat, "popup_game_level_progress_cat")) ui::RectOf(cat->gameObject())->SetSizeDelta({44, 44});
+        step->arrGoCat.emplace_back(cat->gameObject());
     }
     return step;
 }
@@ -65,13 +97,16 @@ GameLevelProgress* Progress(GameObject* parent) {
         const float x = -180.0f + 180.0f * static_cast<float>(i);
         GameObject* tab = uiparts::Rect(root, "Tab" + std::to_string(i), {160, 80}, {x, 70});
         ui::Image* on = uiparts::Panel(tab, "On", {160, 80}, {0, 0}, kTabOn);
+        if (uiparts::Art(on, "popup_game_level_progress_tab_on")) ui::RectOf(on->gameObject())->SetSizeDelta({160, 70});
         progress->arrGoTabOn[at] = on->gameObject();
-        progress->arrGoTabCheck[at] = uiparts::Panel(on->gameObject(), "Check", {30, 30}, {60, 25}, kCheck)->gameObject();
+        progress->arrGoTabCheck[at] = TabCheck(on->gameObject());
         ui::Button* off = uiparts::Button(tab, "Off", "", {160, 80}, {0, 0}, {});
-        off->GetComponent<ui::Image>()->SetColor(kModeColours[i]);
+        ui::Image* offImage = off->GetComponent<ui::Image>();
+        offImage->SetColor(kModeColours[i]);
+        if (uiparts::Art(offImage, "popup_game_level_progress_tab_off"))
+            ui::RectOf(off->gameObject())->SetSizeDelta({160, 70});
         progress->arrButtonTabOff[at] = off;
-        progress->arrGoTabOffCheck[at] =
-            uiparts::Panel(off->gameObject(), "Check", {30, 30}, {60, 25}, kCheck)->gameObject();
+        progress->arrGoTabOffCheck[at] = TabCheck(off->gameObject());
     }
     progress->textProgress = Ink(uiparts::Label(root, "TextProgress", "", 34, {200, 50}, {0, 10}));
     auto* rows = root->AddComponent<GameLevelProgressMode>();
@@ -82,8 +117,9 @@ GameLevelProgress* Progress(GameObject* parent) {
     return progress;
 }
 
-void LevelNumber(GameObject* panel, GameLevelBase* base) {
-    GameObject* level = uiparts::Rect(panel, "Level", {400, 90}, {0, 280});
+void LevelNumber(GameObject* panel, GameLevelBase* base, bool framed) {
+    // The frame's picture holds the level number in its tab at the top.
+    GameObject* level = uiparts::Rect(panel, "Level", {400, 90}, {0, framed ? 345.0f : 280.0f});
     base->goLevel = level;
     base->textLevelCount = Ink(uiparts::Label(level, "TextLevel", "", 64, {400, 90}));
 }
@@ -116,38 +152,54 @@ GameObject* BuildPopupGameLevel(GameObject* parent) {
     ui::RectOf(popup->imageBlockBg->gameObject())->SetAnchors({0, 0}, {1, 1});
     ui::RectOf(popup->imageBlockBg->gameObject())->SetSizeDelta({0, 0});
 
-    GameObject* panel = uiparts::Panel(root, "Panel", {620, 760}, {0, -40}, kPanel)->gameObject();
-    popup->buttonX = uiparts::Button(panel, "ButtonX", "X", {70, 70}, {265, 335}, {});
+    ui::Image* frame = uiparts::Panel(root, "Panel", {620, 760}, {0, -40}, kPanel);
+    const bool framed = uiparts::Art(frame, "popup_game_level_frame");
+    if (framed) ui::RectOf(frame->gameObject())->SetSizeDelta({640, 800});
+    GameObject* panel = frame->gameObject();
+    popup->buttonX = ArtButton(panel, "ButtonX", "X", {70, 70}, {265, 335}, "popup_game_level_button_x", true);
+    if (framed) ui::RectOf(popup->buttonX->gameObject())->SetAnchoredPosition({262, 345});
 
     // The start form.
     {
         GameObject* form = uiparts::Rect(panel, "GameLevelStart", {620, 760});
         auto* start = form->AddComponent<GameLevelStart>();
-        LevelNumber(form, start);
-        for (size_t i = 0; i < GameLevelStart::MODE_COUNT; ++i)
-            start->arrGoMode[i] =
-                uiparts::Panel(form, "Mode" + std::to_string(i), {200, 130}, {0, 160}, kModeColours[i])->gameObject();
+        LevelNumber(form, start, framed);
+        for (size_t i = 0; i < GameLevelStart::MODE_COUNT; ++i) {
+            ui::Image* mode = uiparts::Panel(form, "Mode" + std::to_string(i), {200, 130}, {0, 160}, kModeColours[i]);
+            if (uiparts::Art(mode, "popup_game_level_mode_" + std::to_string(i)))
+                ui::RectOf(mode->gameObject())->SetSizeDelta({224, 160});
+            start->arrGoMode[i] = mode->gameObject();
+        }
         start->gameLevelProgress = Progress(form);
-        start->buttonStart = uiparts::Button(form, "ButtonStart", "Start", {300, 110}, {0, -300}, {});
+        start->buttonStart =
+            ArtButton(form, "ButtonStart", "Start", {300, 110}, {0, -300}, "popup_game_level_button_start", true);
         popup->gameLevelStart = start;
     }
     // The fail form.
     {
         GameObject* form = uiparts::Rect(panel, "GameLevelFail", {620, 760});
         auto* fail = form->AddComponent<GameLevelFail>();
-        LevelNumber(form, fail);
+        LevelNumber(form, fail, framed);
         GameObject* restart = uiparts::Rect(form, "Restart", {600, 200}, {0, 60});
         Ink(uiparts::Label(restart, "Label", "Try again?", 40, {600, 80}));
         fail->goRestart = restart;
         GameObject* both = uiparts::Rect(form, "RestartAndSkip", {600, 200}, {0, 60});
         Ink(uiparts::Label(both, "Label", "Try again or skip?", 40, {600, 80}, {0, 40}));
-        fail->buttonLevelSkip = uiparts::Button(both, "ButtonLevelSkip", "Skip", {300, 100}, {0, -60}, {});
+        fail->buttonLevelSkip = ArtButton(both, "ButtonLevelSkip", "Skip", {300, 110}, {0, -60},
+                                          "popup_game_level_button_skip", false, 10);
         fail->goRestartAndSkip = both;
-        fail->buttonRestart = uiparts::Button(form, "ButtonRestart", "Retry", {300, 110}, {0, -300}, {});
+        fail->buttonRestart = ArtButton(form, "ButtonRestart", "Retry", {300, 110}, {0, -300},
+                                        "popup_game_level_button_restart", true);
         fail->buttonStart = fail->buttonRestart;
         popup->gameLevelFail = fail;
     }
-    popup->goCatLeg = uiparts::Panel(panel, "CatLeg", {70, 70}, {190, -260}, kCat)->gameObject();
+    ui::Image* paw = uiparts::Panel(panel, "CatLeg", {70, 70}, {190, -260}, kCat);
+    if (uiparts::Art(paw, "popup_game_level_cat_leg")) {
+        ui::RectOf(paw->gameObject())->SetSizeDelta({84, 98});
+        ui::RectOf(paw->gameObject())->SetAnchoredPosition({180, -250});
+    }
+    paw->SetRaycastTarget(false);
+    popup->goCatLeg = paw->gameObject();
     return root;
 }
 
@@ -158,7 +210,20 @@ GameObject* BuildPopupLevelStart(GameObject* parent) {
     popup->imageBlockBg = uiparts::Panel(root, "Dim", {720, 1280}, {0, 0}, {0, 0, 0, 0});
     ui::RectOf(popup->imageBlockBg->gameObject())->SetAnchors({0, 0}, {1, 1});
     ui::RectOf(popup->imageBlockBg->gameObject())->SetSizeDelta({0, 0});
-    GameObject* cat = uiparts::Panel(root, "Cat", {360, 240}, {0, 0}, kCat)->gameObject();
+    ui::Image* catImage = uiparts::Panel(root, "Cat", {360, 240}, {0, 0}, kCat);
+    GameObject* cat = catImage->gameObject();
+    // With its pictures the banner is a ribbon across the screen with the cat over its middle.
+    ui::Image* ribbon = uiparts::Panel(cat, "Banner", {720, 320}, {0, 0}, {0, 0, 0, 0});
+    if (uiparts::Art(ribbon, "popup_level_start_banner")) {
+        ui::RectOf(cat)->SetSizeDelta({720, 320});
+        catImage->SetColor({0, 0, 0, 0});
+        ui::Image* face = uiparts::Panel(cat, "Face", {220, 220}, {0, 40}, kCat);
+        if (!uiparts::Art(face, "popup_level_start_cat")) face->SetColor({0, 0, 0, 0});
+        face->SetRaycastTarget(false);
+    } else if (uiparts::Art(catImage, "popup_level_start_cat")) {
+        ui::RectOf(cat)->SetSizeDelta({220, 220});
+    }
+    ribbon->SetRaycastTarget(false);
     auto* animator = cat->AddComponent<anim::Animator>();
     animator->SetController(BannerController());
     popup->animatorRoot = animator;

@@ -1,5 +1,6 @@
 #include "shell/util/UiParts.h"
 
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -42,6 +43,15 @@ ui::Text* Label(GameObject* parent, const std::string& name, const std::string& 
     t->SetColor(render::Color::Black());
     t->SetRaycastTarget(false);
     return t;
+}
+
+bool Art(ui::Image* image, const std::string& sprite) {
+    if (!image) return false;
+    render::SpriteRef art = render::SpriteLibrary::Instance().Get(sprite);
+    if (!art || !art->picture) return false;
+    image->SetSprite(std::move(art));
+    image->SetColor(render::Color::White());
+    return true;
 }
 
 ui::Button* Button(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at,

@@ -23,6 +23,9 @@ GameObject* FullRect(GameObject* parent, const std::string& name);
 ui::Image* Panel(GameObject* parent, const std::string& name, Vector2 size, Vector2 at, const render::Color& colour);
 ui::Text* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize, Vector2 size,
                 Vector2 at = {});
+// Gives the image the picture of `sprite`, drawn untinted, when the content has one; without it the image
+// keeps its flat colour (the sprite library logs the missing picture once). True when the picture is there.
+bool Art(ui::Image* image, const std::string& sprite);
 // A button with a centred caption (the child "Label"); the click runs onClick.
 ui::Button* Button(GameObject* parent, const std::string& name, const std::string& caption, Vector2 size, Vector2 at,
                    std::function<void()> onClick);

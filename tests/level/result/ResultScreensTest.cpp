@@ -5,14 +5,21 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ResultFixture.h"
 #include "data/player/UserInfo.h"
 #include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
 #include "support/TestPaths.h"
 
 namespace mw::test {
 namespace {
+
+struct Spot {
+    float x, y;
+    render::Color drawn, flat;
+};
 
 class ResultScreens : public ResultTest {
 protected:
@@ -34,19 +41,40 @@ protected:
     static bool Near(const render::Color& a, const render::Color& b, float tol = 0.05f) {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
+    // Whether the build made the popups' pictures (else they draw flat).
+    static bool Drawn() {
+        render::SpriteRef frame = render::SpriteLibrary::Instance().Get("popup_level_clear_frame");
+        return frame && frame->picture;
+    }
+    void ExpectSpots(const render::Image& f, const std::vector<Spot>& spots) {
+        const bool drawn = Drawn();
+        for (const Spot& s : spots) {
+            SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y) + (drawn ? " (pictures)" : " (flat)"));
+            EXPECT_TRUE(Near(At(f, s.x, s.y), drawn ? s.drawn : s.flat));
+        }
+    }
     std::string dir;
 };
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kGreen{0.45f, 0.72f, 0.32f, 1};
-const render::Color kOrange{0.96f, 0.55f, 0.18f, 1};
+// The main fills of the pictures (content/art/popups) and, in a build without them, of the flat panels.
+const render::Color kPanel{1.0f, 0.965f, 0.878f, 1};
+const render::Color kGreen{0.478f, 0.816f, 0.29f, 1};
+const render::Color kOrange{1.0f, 0.702f, 0.278f, 1};
+const render::Color kRed{1.0f, 0.416f, 0.314f, 1};
+const render::Color kAdvert{0.69f, 0.478f, 1.0f, 1};
+const render::Color kFlatPanel{1.0f, 0.97f, 0.90f, 1};
+const render::Color kFlatGreen{0.45f, 0.72f, 0.32f, 1};
+const render::Color kFlatOrange{0.96f, 0.55f, 0.18f, 1};
+const render::Color kFlatCooking{0.90f, 0.42f, 0.22f, 1};
 
 TEST_F(ResultScreens, TheFinaleShowsTheBannerOfTheMode) {
     StartLevel(Game::E_GameMode::LEVEL);
     game->outcomePopups->ShowClearFinale(static_cast<int32_t>(Board::E_Mode::COOKING), [] {});
     Wait(0.5);
     const render::Image& f = Shoot("finale-cooking");
-    EXPECT_TRUE(Near(At(f, -340, 80 + 130), {0.90f, 0.42f, 0.22f, 1}));  // the cooking band's edge
+    // The cooking ribbon below its highlight; flat, the band's edge above its stripe.
+    if (Drawn()) ExpectSpots(f, {{-280, 80 - 40, kRed, kRed}});
+    else ExpectSpots(f, {{-340, 80 + 130, kFlatCooking, kFlatCooking}});
 }
 
 TEST_F(ResultScreens, TheClearPopupShowsTheCreditAndTheAdvertOffer) {
@@ -54,9 +82,10 @@ TEST_F(ResultScreens, TheClearPopupShowsTheCreditAndTheAdvertOffer) {
     game->outcomePopups->ShowLevelClear(25);
     Wait(1.5);
     const render::Image& f = Shoot("level-clear");
-    EXPECT_TRUE(Near(At(f, -280, 380), kPanel));
-    EXPECT_TRUE(Near(At(f, 240, -80), kOrange));     // the advert button
-    EXPECT_TRUE(Near(At(f, 170, -370 + 5), kGreen));  // the next button
+    ExpectSpots(f, {{-280, 300, kPanel, kFlatPanel}, {150, -385, kGreen, kFlatGreen}});  // the next button
+    // The advert button, between its amounts; flat, right of them.
+    if (Drawn()) ExpectSpots(f, {{68, -120, kAdvert, kAdvert}});
+    else ExpectSpots(f, {{240, -120, kFlatOrange, kFlatOrange}});
 }
 
 TEST_F(ResultScreens, TheContinueOfferShowsThePriceAndTheAdvert) {
@@ -64,9 +93,9 @@ TEST_F(ResultScreens, TheContinueOfferShowsThePriceAndTheAdvert) {
     game->outcomePopups->ShowFailContinue([](int32_t) {}, [] {});
     Wait(0.6);
     const render::Image& f = Shoot("fail-continue");
-    EXPECT_TRUE(Near(At(f, -280, 300), kPanel));
-    EXPECT_TRUE(Near(At(f, 200, -60), kGreen));    // the coin continue
-    EXPECT_TRUE(Near(At(f, 200, -220), kOrange));  // the advert continue
+    ExpectSpots(f, {{-280, 300, kPanel, kFlatPanel},
+                    {150, -60, kGreen, kFlatGreen},       // the coin continue
+                    {150, -220, kAdvert, kFlatOrange}});  // the advert continue
 }
 
 TEST_F(ResultScreens, TheQuitDialogShowsItsThreeWays) {
@@ -74,9 +103,7 @@ TEST_F(ResultScreens, TheQuitDialogShowsItsThreeWays) {
     game->outcomePopups->ShowLeaveGame();
     Wait(0.6);
     const render::Image& f = Shoot("leave-game");
-    EXPECT_TRUE(Near(At(f, -180, 110), kOrange));
-    EXPECT_TRUE(Near(At(f, -180, -30), kOrange));
-    EXPECT_TRUE(Near(At(f, -180, -170), kGreen));
+    ExpectSpots(f, {{130, 85, kRed, kFlatOrange}, {130, -60, kOrange, kFlatOrange}, {130, -205, kGreen, kFlatGreen}});
 }
 
 }  // namespace
