@@ -19,16 +19,17 @@
 #include "platform/ui/Text.h"
 #include "shell/util/UiParts.h"
 #include "ui/template/FrameworkTemplates.h"
+#include "ui/template/TemplateParts.h"
 
 namespace mw {
 
 namespace {
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kInk{0.24f, 0.16f, 0.10f, 1};
-const render::Color kTabOn{0.96f, 0.55f, 0.18f, 1};
-const render::Color kCheck{0.45f, 0.72f, 0.32f, 1};
-const render::Color kCat{0.55f, 0.36f, 0.22f, 1};
+using templateparts::kInk;
+using templateparts::kPanel;
+const render::Color& kTabOn = templateparts::kOrange;
+const render::Color& kCheck = templateparts::kGreen;
+const render::Color& kCat = templateparts::kPanelEdge;
 const render::Color kStep{0.88f, 0.80f, 0.66f, 1};
 // One picture per cooking phase: preparation, cooking, plating.
 const render::Color kModeColours[3] = {{0.55f, 0.78f, 0.42f, 1}, {0.90f, 0.45f, 0.30f, 1}, {0.98f, 0.85f, 0.45f, 1}};

@@ -19,6 +19,7 @@
 #include "shell/util/UiParts.h"
 #include "ui/localization/LocalizationText.h"
 #include "ui/template/FrameworkTemplates.h"
+#include "ui/template/TemplateParts.h"
 
 namespace mw {
 
@@ -29,39 +30,12 @@ constexpr int32_t STRING_CANCEL = 2;
 constexpr int32_t STRING_RETRY = 3;
 constexpr int32_t STRING_GIVE_UP = 150107;
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kPanelEdge{0.55f, 0.36f, 0.22f, 1};
-const render::Color kGreen{0.45f, 0.72f, 0.32f, 1};
-const render::Color kOrange{0.96f, 0.55f, 0.18f, 1};
-const render::Color kClose{0.85f, 0.30f, 0.27f, 1};
-const render::Color kInk{0.24f, 0.16f, 0.10f, 1};
+using namespace templateparts;
 const render::Color kAdTag{0.20f, 0.45f, 0.85f, 1};
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(render::LayerMask::kUI);
-    return go;
-}
 
-void Stretch(GameObject* go) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetAnchors({0, 0}, {1, 1});
-    r->SetSizeDelta({0, 0});
-    r->SetAnchoredPosition({0, 0});
-}
 
-GameObject* Place(GameObject* go, float x, float y, float w, float h) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetSizeDelta({w, h});
-    r->SetAnchoredPosition({x, y});
-    return go;
-}
 
-ui::Image* Panel(GameObject* go, const render::Color& color) {
-    auto* img = go->AddComponent<ui::Image>();
-    img->SetColor(color);
-    return img;
-}
 
 ui::Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, float x, float y, float size) {
     ui::Image* img = Panel(Place(Node(name, parent), x, y, size, size), render::Color::White());

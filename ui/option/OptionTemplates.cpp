@@ -13,6 +13,7 @@
 #include "ui/localization/LocalizationText.h"
 #include "ui/option/PopupOption.h"
 #include "ui/template/FrameworkTemplates.h"
+#include "ui/template/TemplateParts.h"
 
 namespace mw {
 
@@ -33,41 +34,15 @@ namespace {
 
 namespace str = option_strings;
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kPanelEdge{0.55f, 0.36f, 0.22f, 1};
-const render::Color kOn{0.45f, 0.72f, 0.32f, 1};
-const render::Color kOff{0.62f, 0.62f, 0.66f, 1};
-const render::Color kAction{0.96f, 0.55f, 0.18f, 1};
-const render::Color kClose{0.85f, 0.30f, 0.27f, 1};
+using namespace templateparts;
+const render::Color& kOn = kGreen;
+const render::Color& kOff = kGrey;
+const render::Color& kAction = kOrange;
 const render::Color kRow{0.93f, 0.86f, 0.74f, 1};
-const render::Color kInk{0.24f, 0.16f, 0.10f, 1};
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(render::LayerMask::kUI);
-    return go;
-}
 
-ui::RectTransform* Stretch(GameObject* go) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetAnchors({0, 0}, {1, 1});
-    r->SetSizeDelta({0, 0});
-    r->SetAnchoredPosition({0, 0});
-    return r;
-}
 
-GameObject* Place(GameObject* go, float x, float y, float w, float h) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetSizeDelta({w, h});
-    r->SetAnchoredPosition({x, y});
-    return go;
-}
 
-ui::Image* Panel(GameObject* go, const render::Color& color) {
-    auto* img = go->AddComponent<ui::Image>();
-    img->SetColor(color);
-    return img;
-}
 
 // A label over the whole parent: bound to a string id (re-read at every language change), or written by
 // code when the id is 0.

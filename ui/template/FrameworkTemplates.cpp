@@ -13,6 +13,7 @@
 #include "ui/cover/CoverManager.h"
 #include "ui/localization/LocalizationText.h"
 #include "ui/popup/PopupCommon.h"
+#include "ui/template/TemplateParts.h"
 
 namespace mw {
 
@@ -21,39 +22,13 @@ namespace {
 constexpr float kOpenSeconds = 0.333f;
 constexpr float kCloseSeconds = 0.25f;
 
-const render::Color kPanel{1.0f, 0.97f, 0.90f, 1};
-const render::Color kPanelEdge{0.55f, 0.36f, 0.22f, 1};
-const render::Color kApply{0.96f, 0.55f, 0.18f, 1};
-const render::Color kCancel{0.62f, 0.62f, 0.66f, 1};
-const render::Color kClose{0.85f, 0.30f, 0.27f, 1};
-const render::Color kInk{0.24f, 0.16f, 0.10f, 1};
+using namespace templateparts;
+const render::Color& kApply = kOrange;
+const render::Color& kCancel = kGrey;
 
-GameObject* Node(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(render::LayerMask::kUI);
-    return go;
-}
 
-ui::RectTransform* Stretch(GameObject* go) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetAnchors({0, 0}, {1, 1});
-    r->SetSizeDelta({0, 0});
-    r->SetAnchoredPosition({0, 0});
-    return r;
-}
 
-ui::RectTransform* Place(GameObject* go, float x, float y, float w, float h) {
-    ui::RectTransform* r = ui::RectOf(go);
-    r->SetSizeDelta({w, h});
-    r->SetAnchoredPosition({x, y});
-    return r;
-}
 
-ui::Image* Panel(GameObject* go, const render::Color& color) {
-    auto* img = go->AddComponent<ui::Image>();
-    img->SetColor(color);
-    return img;
-}
 
 // A label that follows the display language's font; its text is set by code.
 LocalizationText* Label(GameObject* parent, const std::string& name, int size, const render::Color& color) {
@@ -90,8 +65,8 @@ struct Layout {
 Layout BuildLayout(GameObject* root, const std::string& name, float w, float h) {
     GameObject* layout = Node(name, root);
     Stretch(layout);
-    Place(Node("Edge", layout), 0, 0, w + 8, h + 8)->gameObject()->AddComponent<ui::Image>()->SetColor(kPanelEdge);
-    Panel(Place(Node("Panel", layout), 0, 0, w, h)->gameObject(), kPanel);
+    Place(Node("Edge", layout), 0, 0, w + 8, h + 8)->AddComponent<ui::Image>()->SetColor(kPanelEdge);
+    Panel(Place(Node("Panel", layout), 0, 0, w, h), kPanel);
 
     Layout out{};
     out.x = MakeButton(layout, "ButtonX", w / 2 - 44, h / 2 - 44, 64, 64, kClose);
