@@ -150,8 +150,8 @@ GameObject* BuildOneSprite(GameObject* parent, const char* name, const char* spr
 GameObject* BuildRangexLine(GameObject* parent) {
     GameObject* root = Root(parent, "GameEffectSpecialRangexLine");
     auto* e = root->AddComponent<GameEffectSpecialRangexLine>();
-    e->goHorizontal = SpritePart(root, "Horizontal", "effect_special_range_line", 9.0f, 3.0f, {1, 1, 1, 0.85f})->gameObject();
-    e->goVertical = SpritePart(root, "Vertical", "effect_special_range_line", 3.0f, 9.0f, {1, 1, 1, 0.85f})->gameObject();
+    e->goHorizontal = SpritePart(root, "Horizontal", "effect_special_rangex_line_horizontal", 9.0f, 3.0f, {1, 1, 1, 0.85f})->gameObject();
+    e->goVertical = SpritePart(root, "Vertical", "effect_special_rangex_line_vertical", 3.0f, 9.0f, {1, 1, 1, 0.85f})->gameObject();
     e->animator = AddAnimator(root, "GameEffectSpecialRangexLine");
     OnEffectLayer(root);
     return root;
@@ -160,8 +160,8 @@ GameObject* BuildRangexLine(GameObject* parent) {
 GameObject* BuildSpecialColor(GameObject* parent) {
     GameObject* root = Root(parent, "GameEffectSpecialColor");
     auto* e = root->AddComponent<GameEffectSpecialColor>();
-    SpritePart(root, "Mixer", "effect_blender", 1.3f, 1.3f);
-    e->srPartTurn = SpritePart(root, "PartTurn", "effect_blender_turn", 0.7f, 0.7f, render::Color::White(), kSortingOrder + 1);
+    SpritePart(root, "Mixer", "effect_special_color", 1.3f, 1.3f);
+    e->srPartTurn = SpritePart(root, "PartTurn", "effect_special_color_part_turn", 0.7f, 0.7f, render::Color::White(), kSortingOrder + 1);
     e->animator = AddAnimator(root, "GameEffectSpecialColor");
     OnEffectLayer(root);
     return root;
@@ -221,9 +221,9 @@ GameObject* BuildWarning(GameObject* parent) {
     auto* e = root->AddComponent<GameEffectWarning>();
     // Over the middle of the board.
     root->transform()->SetLocalPosition(0, 0, 0);
-    SpritePart(root, "Lines", "effect_warning_lines", 7.2f, 12.8f, {1, 0.3f, 0.2f, 0.18f}, kSortingOrder - 1);
+    SpritePart(root, "Lines", "effect_warning_cartoonline", 7.2f, 12.8f, {1, 0.3f, 0.2f, 0.18f}, kSortingOrder - 1);
     GameObject* move = Child(root, "Move");
-    SpritePart(move, "Image", "effect_warning_moves", 4.0f, 1.2f, render::Color::White(), kSortingOrder + 5);
+    SpritePart(move, "Image", "effect_warning_5move", 4.0f, 1.2f, render::Color::White(), kSortingOrder + 5);
     e->move = AddAnimator(move, "GameEffectWarning/Move");
     GameObject* time = Child(root, "Time");
     SpritePart(time, "Image", "effect_warning_time", 4.0f, 1.2f, render::Color::White(), kSortingOrder + 5);
@@ -251,7 +251,7 @@ void RegisterGameEffectTemplates() {
     Templates::Register("GameEffectSpecialColor", BuildSpecialColor);
     Templates::Register("GameEffectSpecialRangexLine", BuildRangexLine);
     Templates::Register("GameEffectSpecialRangexRange", [](GameObject* p) {
-        return BuildOneSprite<GameEffectSpecialRangexRange>(p, "GameEffectSpecialRangexRange", "effect_special_range_range", 5.0f,
+        return BuildOneSprite<GameEffectSpecialRangexRange>(p, "GameEffectSpecialRangexRange", "effect_special_rangex_range", 5.0f,
                                                             {1, 1, 1, 0.85f});
     });
     Templates::Register("GameEffectShuffle", [](GameObject* p) {
