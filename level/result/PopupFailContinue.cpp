@@ -29,15 +29,6 @@ void SetLabel(const Ref<ui::Text>& label, const std::string& text) {
     if (ui::Text* t = label.get()) t->SetText(text);
 }
 
-template <class C>
-void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
-    ui::Button* b = button.get();
-    if (!b) return;
-    Ref<C> weak(self);
-    b->onClick().SubscribeForLifetime([weak, handler] {
-        if (C* c = weak.get()) (c->*handler)();
-    });
-}
 
 bool IsMoveMission() {
     Game* game = Game::TryGet();
@@ -49,9 +40,9 @@ bool IsMoveMission() {
 
 void PopupFailContinue::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    Bind(buttonX, this, &PopupFailContinue::OnClickX);
-    Bind(buttonContinueCoin, this, &PopupFailContinue::OnClickContinueCoin);
-    Bind(buttonContinueAD, this, &PopupFailContinue::OnClickContinueAD);
+    result::Bind(buttonX, this, &PopupFailContinue::OnClickX);
+    result::Bind(buttonContinueCoin, this, &PopupFailContinue::OnClickContinueCoin);
+    result::Bind(buttonContinueAD, this, &PopupFailContinue::OnClickContinueAD);
     const TableManager* tables = TableManager::TryGet();
     const Table_goodsRow* row =
         tables && tables->isLoadComplete() ? tables->GetgoodsRow(Table_goodsRow::CONTINUE) : nullptr;
@@ -106,14 +97,8 @@ void PopupFailContinue::OnClickContinueAD() {
     if (IsHide()) return;
     result::Tap();
     if (PrefsManager::GetInt(PREF_USE_CONTINUE_AD, 0) != 0) return;  // once per level
-    if (UserInfo::Instance()->isAllADPurchased()) {
-        OnRewardedAD();
-        return;
-    }
-    services::Adverts* adverts = services::StartupServices::Get().adverts.get();
-    if (!adverts) return;
     Ref<PopupFailContinue> self(this);
-    adverts->ShowRewardAD(result::AD_UNIT_CONTINUE_REWARD, [self] {
+    result::ShowRewardAD(result::AD_UNIT_CONTINUE_REWARD, [self] {
         if (PopupFailContinue* p = self.get()) p->OnRewardedAD();
     });
 }

@@ -10,24 +10,15 @@ namespace mw {
 
 namespace {
 
-template <class C>
-void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
-    ui::Button* b = button.get();
-    if (!b) return;
-    Ref<C> weak(self);
-    b->onClick().SubscribeForLifetime([weak, handler] {
-        if (C* c = weak.get()) (c->*handler)();
-    });
-}
 
 }  // namespace
 
 void PopupLeaveGame::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    Bind(buttonX, this, &PopupLeaveGame::OnClickX);
-    Bind(buttonLeave, this, &PopupLeaveGame::OnClickLeave);
-    Bind(buttonContinue, this, &PopupLeaveGame::OnClickContinue);
-    Bind(buttonRestart, this, &PopupLeaveGame::OnClickRestart);
+    result::Bind(buttonX, this, &PopupLeaveGame::OnClickX);
+    result::Bind(buttonLeave, this, &PopupLeaveGame::OnClickLeave);
+    result::Bind(buttonContinue, this, &PopupLeaveGame::OnClickContinue);
+    result::Bind(buttonRestart, this, &PopupLeaveGame::OnClickRestart);
 }
 
 void PopupLeaveGame::Show() {

@@ -34,22 +34,13 @@ void FlyToTopBar(TopGoodsUI::E_Type eType, Vector2 from) {
     if (TopGoodsUI* bar = TopGoodsUI::TryGet()) bar->PlayGoodsAni(eType, from);
 }
 
-template <class C>
-void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
-    ui::Button* b = button.get();
-    if (!b) return;
-    Ref<C> weak(self);
-    b->onClick().SubscribeForLifetime([weak, handler] {
-        if (C* c = weak.get()) (c->*handler)();
-    });
-}
 
 }  // namespace
 
 void PopupLevelClear::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    Bind(buttonAD, this, &PopupLevelClear::OnClickAD);
-    Bind(buttonNextLevel, this, &PopupLevelClear::OnClickNextLevel);
+    result::Bind(buttonAD, this, &PopupLevelClear::OnClickAD);
+    result::Bind(buttonNextLevel, this, &PopupLevelClear::OnClickNextLevel);
 }
 
 void PopupLevelClear::SetData(int32_t nEarnedTotalCoin) {
@@ -113,14 +104,8 @@ void PopupLevelClear::OnCoinUp(Ref<PopupLevelClear> popup, int32_t nCredit, Vect
 void PopupLevelClear::OnClickAD() {
     result::Tap();
     if (_bReplay || _bADRewarded || _bClosing) return;
-    if (UserInfo::Instance()->isAllADPurchased()) {
-        OnShowRewardAD();
-        return;
-    }
-    services::Adverts* adverts = services::StartupServices::Get().adverts.get();
-    if (!adverts) return;
     Ref<PopupLevelClear> self(this);
-    adverts->ShowRewardAD(result::AD_UNIT_CLEAR_REWARD, [self] {
+    result::ShowRewardAD(result::AD_UNIT_CLEAR_REWARD, [self] {
         if (PopupLevelClear* p = self.get()) p->OnShowRewardAD();
     });
 }

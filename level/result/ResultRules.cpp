@@ -66,4 +66,13 @@ std::string Text(int32_t id) {
 
 void Tap() { PlaySFX(E_SFX::zib_sfx_button_tap); }
 
+void ShowRewardAD(int32_t unit, std::function<void()> onReward) {
+    if (UserInfo::Instance()->isAllADPurchased()) {
+        if (onReward) onReward();
+        return;
+    }
+    if (services::Adverts* adverts = services::StartupServices::Get().adverts.get())
+        adverts->ShowRewardAD(unit, std::move(onReward));
+}
+
 }  // namespace mw::result

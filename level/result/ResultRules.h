@@ -6,6 +6,8 @@
 #include <string>
 
 #include "board/GamePlayState.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Button.h"
 
 namespace mw::result {
 
@@ -34,5 +36,19 @@ int32_t Config(int32_t row);
 std::string Text(int32_t id);
 // The tap sound every button handler plays.
 void Tap();
+
+// The rewarded advert of that unit, or the reward at once for a player who owns the advert-free package.
+void ShowRewardAD(int32_t unit, std::function<void()> onReward);
+
+// A button's clicks call the handler on the popup while it lives.
+template <class C>
+void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
+    ui::Button* b = button.get();
+    if (!b) return;
+    Ref<C> weak(self);
+    b->onClick().SubscribeForLifetime([weak, handler] {
+        if (C* c = weak.get()) (c->*handler)();
+    });
+}
 
 }  // namespace mw::result
