@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -104,9 +105,10 @@ protected:
         std::vector<std::pair<int, int>> holes;  // cells without a block, passed over
         std::vector<int> passOver = {};            // sweep positions passed over (a cell still refilling then)
     };
-    // n taps sweeping the board, each followed by half a second and a dump; "screenshot" lines after
-    // the taps named in shots.
-    std::string Sweep(const Board& b, int n, const std::string& name,
+    // n taps sweeping the board, each followed by half a second; a dump after every tap in dumps (a
+    // dump of the scene costs seconds under the thread checker) and "screenshot" lines after the taps
+    // named in shots.
+    std::string Sweep(const Board& b, int n, const std::string& name, const std::set<int>& dumps,
                       const std::vector<std::pair<int, std::string>>& shots) const {
         std::string script;
         for (int k = 0, i = 0; k < n; ++i) {
@@ -115,7 +117,7 @@ protected:
             if (std::find(b.holes.begin(), b.holes.end(), at) != b.holes.end()) continue;
             if (std::find(b.passOver.begin(), b.passOver.end(), i) != b.passOver.end()) continue;
             script += "tap cell " + std::to_string(at.first) + " " + std::to_string(at.second) + "\nwait 0.5s\n";
-            script += "dump " + Path(name + std::to_string(k + 1) + ".json") + "\n";
+            if (dumps.count(k + 1)) script += "dump " + Path(name + std::to_string(k + 1) + ".json") + "\n";
             for (const auto& [after, shot] : shots)
                 if (after == k + 1) script += "screenshot " + shot + "\n";
             ++k;
@@ -351,6 +353,13 @@ TEST_F(LevelRun, AClearIsReportedToTheGameServerAndComesBackFromItAfterAReinstal
     EXPECT_EQ(TextOf(reinstall, "TextCreditCard"), std::to_string(credits + reward));
 }
 
+// Every step-th tap of n, the last one and the extra ones.
+std::set<int> DumpsAt(int n, int step, std::set<int> extra) {
+    for (int k = step; k < n; k += step) extra.insert(k);
+    extra.insert(n);
+    return extra;
+}
+
 const Json* MoveCount(const Json& dump) {
     const Json* move = Find(dump, "Move");
     return move ? FindIn(*move, "Count") : nullptr;
@@ -361,7 +370,8 @@ TEST_F(LevelRun, AMoveLimitedLevelIsPlayedToALoss) {
     StartAtLevel(14);
     constexpr int kTapsToFail = 74;
     std::string script = IntoLevel() + "screenshot moves-start\ndump " + Path("m0.json") + "\n";
-    script += Sweep({9, 7, 5, {{0, 3}, {1, 3}, {7, 3}, {8, 3}}}, kTapsToFail, "m",
+    const std::set<int> dumps = DumpsAt(kTapsToFail, 8, {24, 56, kTapsToFail - 1});
+    script += Sweep({9, 7, 5, {{0, 3}, {1, 3}, {7, 3}, {8, 3}}}, kTapsToFail, "m", dumps,
                     {{24, "moves-half"}, {56, "moves-warning"}});
     // The continue offer is declined; the fail form's close goes back to the lobby.
     script += "wait 0.2s\nscreenshot moves-fail\n"
@@ -383,14 +393,17 @@ TEST_F(LevelRun, AMoveLimitedLevelIsPlayedToALoss) {
     EXPECT_TRUE(Active(start, "Collect"));
     EXPECT_FALSE(Active(start, "Sequence"));
     // Every accepted tap spends one move; refused ones (a lone food) none.
-    int last = 28;
-    for (int k = 1; k < kTapsToFail; ++k) {
+    int last = 28, lastTap = 0;
+    for (int k : dumps) {
+        if (k == kTapsToFail) break;
         const Json board = Dump("m" + std::to_string(k) + ".json")["board"];
         const int left = board["limit"]["left"].get<int>();
-        EXPECT_TRUE(left == last || left == last - 1) << "tap " << k;
+        EXPECT_LE(left, last) << "tap " << k;
+        EXPECT_GE(left, last - (k - lastTap)) << "tap " << k;
         EXPECT_GT(left, 0) << "tap " << k;
         EXPECT_EQ(board["state"], "PLAYING") << "tap " << k;
         last = left;
+        lastTap = k;
     }
     EXPECT_EQ(Dump("m56.json")["board"]["limit"]["left"], 5);
     // One of the two trays has come out by then.
@@ -412,7 +425,8 @@ TEST_F(LevelRun, ATimeLimitedLevelIsPlayedToAClear) {
     StartAtLevel(15);
     constexpr int kTapsToClear = 116;
     std::string script = IntoLevel() + "screenshot time-start\ndump " + Path("t0.json") + "\n";
-    script += Sweep({6, 6, 7, {}, {104}}, kTapsToClear, "t", {{50, "time-half"}});
+    const std::set<int> dumps = DumpsAt(kTapsToClear, 12, {kTapsToClear - 1});
+    script += Sweep({6, 6, 7, {}, {104}}, kTapsToClear, "t", dumps, {{50, "time-half"}});
     // Level 15 ends the dish's first phase: its mini-game (a stand-in) follows, then the lobby.
     script += "screenshot time-clear\nuntil Container/Canvas/Popups/PopupManager/PopupLevelClear\nwait 1.5s\n"
               "tap Container/Canvas/Popups/PopupManager/PopupLevelClear/Body/ButtonNext\n"
@@ -427,7 +441,7 @@ TEST_F(LevelRun, ATimeLimitedLevelIsPlayedToAClear) {
     EXPECT_EQ(FindIn(*Find(start, "Timer"), "Seconds")->at("text"), "75");
     // The clock only goes down; the goals' counts too, to none.
     int seconds = 75, goalsLeft = 40;
-    for (int k = 1; k <= kTapsToClear; ++k) {
+    for (int k : dumps) {
         const Json board = Dump("t" + std::to_string(k) + ".json")["board"];
         const int s = board["limit"]["left"].get<int>();
         const int g = board["goals"][0]["left"].get<int>() + board["goals"][1]["left"].get<int>();
