@@ -370,7 +370,7 @@ TEST_F(LevelRun, AMoveLimitedLevelIsPlayedToALoss) {
     StartAtLevel(14);
     constexpr int kTapsToFail = 74;
     std::string script = IntoLevel() + "screenshot moves-start\ndump " + Path("m0.json") + "\n";
-    const std::set<int> dumps = DumpsAt(kTapsToFail, 8, {24, 56, kTapsToFail - 1});
+    const std::set<int> dumps = DumpsAt(kTapsToFail, 16, {24, 56, kTapsToFail - 1});
     script += Sweep({9, 7, 5, {{0, 3}, {1, 3}, {7, 3}, {8, 3}}}, kTapsToFail, "m", dumps,
                     {{24, "moves-half"}, {56, "moves-warning"}});
     // The continue offer is declined; the fail form's close goes back to the lobby.
@@ -425,7 +425,7 @@ TEST_F(LevelRun, ATimeLimitedLevelIsPlayedToAClear) {
     StartAtLevel(15);
     constexpr int kTapsToClear = 116;
     std::string script = IntoLevel() + "screenshot time-start\ndump " + Path("t0.json") + "\n";
-    const std::set<int> dumps = DumpsAt(kTapsToClear, 12, {kTapsToClear - 1});
+    const std::set<int> dumps = DumpsAt(kTapsToClear, 24, {kTapsToClear - 1});
     script += Sweep({6, 6, 7, {}, {104}}, kTapsToClear, "t", dumps, {{50, "time-half"}});
     // Level 15 ends the dish's first phase: its mini-game (a stand-in) follows, then the lobby.
     script += "screenshot time-clear\nuntil Container/Canvas/Popups/PopupManager/PopupLevelClear\nwait 1.5s\n"
