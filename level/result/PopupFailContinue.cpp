@@ -40,9 +40,9 @@ bool IsMoveMission() {
 
 void PopupFailContinue::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    result::Bind(buttonX, this, &PopupFailContinue::OnClickX);
-    result::Bind(buttonContinueCoin, this, &PopupFailContinue::OnClickContinueCoin);
-    result::Bind(buttonContinueAD, this, &PopupFailContinue::OnClickContinueAD);
+    Bind(buttonX, this, &PopupFailContinue::OnClickX);
+    Bind(buttonContinueCoin, this, &PopupFailContinue::OnClickContinueCoin);
+    Bind(buttonContinueAD, this, &PopupFailContinue::OnClickContinueAD);
     const TableManager* tables = TableManager::TryGet();
     const Table_goodsRow* row =
         tables && tables->isLoadComplete() ? tables->GetgoodsRow(Table_goodsRow::CONTINUE) : nullptr;

@@ -15,10 +15,10 @@ namespace {
 
 void PopupLeaveGame::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    result::Bind(buttonX, this, &PopupLeaveGame::OnClickX);
-    result::Bind(buttonLeave, this, &PopupLeaveGame::OnClickLeave);
-    result::Bind(buttonContinue, this, &PopupLeaveGame::OnClickContinue);
-    result::Bind(buttonRestart, this, &PopupLeaveGame::OnClickRestart);
+    Bind(buttonX, this, &PopupLeaveGame::OnClickX);
+    Bind(buttonLeave, this, &PopupLeaveGame::OnClickLeave);
+    Bind(buttonContinue, this, &PopupLeaveGame::OnClickContinue);
+    Bind(buttonRestart, this, &PopupLeaveGame::OnClickRestart);
 }
 
 void PopupLeaveGame::Show() {

@@ -39,8 +39,8 @@ void FlyToTopBar(TopGoodsUI::E_Type eType, Vector2 from) {
 
 void PopupLevelClear::PellmoorAwake() {
     AnimatorPopup::PellmoorAwake();
-    result::Bind(buttonAD, this, &PopupLevelClear::OnClickAD);
-    result::Bind(buttonNextLevel, this, &PopupLevelClear::OnClickNextLevel);
+    Bind(buttonAD, this, &PopupLevelClear::OnClickAD);
+    Bind(buttonNextLevel, this, &PopupLevelClear::OnClickNextLevel);
 }
 
 void PopupLevelClear::SetData(int32_t nEarnedTotalCoin) {

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "board/GamePlayState.h"
-#include "platform/engine/Object.h"
-#include "platform/ui/Button.h"
+#include "ui/popup/BindButton.h"
 
 namespace mw::result {
 
@@ -39,16 +38,5 @@ void Tap();
 
 // The rewarded advert of that unit, or the reward at once for a player who owns the advert-free package.
 void ShowRewardAD(int32_t unit, std::function<void()> onReward);
-
-// A button's clicks call the handler on the popup while it lives.
-template <class C>
-void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
-    ui::Button* b = button.get();
-    if (!b) return;
-    Ref<C> weak(self);
-    b->onClick().SubscribeForLifetime([weak, handler] {
-        if (C* c = weak.get()) (c->*handler)();
-    });
-}
 
 }  // namespace mw::result

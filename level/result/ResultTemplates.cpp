@@ -53,20 +53,6 @@ bool Icon(GameObject* parent, const std::string& sprite, float x, float size) {
     return false;
 }
 
-// A label over the whole parent: bound to a string id, or written by code when the id is 0.
-LocalizationText* Label(GameObject* parent, const std::string& name, int32_t stringId, int size,
-                        const render::Color& color) {
-    GameObject* go = Node(name, parent);
-    Stretch(go);
-    auto* text = go->AddComponent<LocalizationText>();
-    text->stringTableID = stringId;
-    text->SetFont(render::kFontKorean);
-    text->SetFontSize(size);
-    text->SetColor(color);
-    text->SetAlignment(ui::TextAnchor::MiddleCenter);
-    text->SetRaycastTarget(false);
-    return text;
-}
 
 // A label in its own rectangle.
 LocalizationText* LabelAt(GameObject* parent, const std::string& name, float x, float y, float w, float h, int size,

@@ -44,21 +44,6 @@ const render::Color kRow{0.93f, 0.86f, 0.74f, 1};
 
 
 
-// A label over the whole parent: bound to a string id (re-read at every language change), or written by
-// code when the id is 0.
-LocalizationText* Label(GameObject* parent, const std::string& name, int32_t stringId, int size,
-                        const render::Color& color, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    GameObject* go = Node(name, parent);
-    Stretch(go);
-    auto* text = go->AddComponent<LocalizationText>();
-    text->stringTableID = stringId;
-    text->SetFont(render::kFontKorean);
-    text->SetFontSize(size);
-    text->SetColor(color);
-    text->SetAlignment(align);
-    text->SetRaycastTarget(false);
-    return text;
-}
 
 ui::Button* MakeButton(GameObject* parent, const std::string& name, float x, float y, float w, float h,
                        const render::Color& color, int32_t captionId, int size = 32) {

@@ -19,6 +19,7 @@
 #include "ui/localization/TextSource.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupManager.h"
+#include "ui/popup/BindButton.h"
 
 namespace mw {
 
@@ -32,16 +33,6 @@ void SetActive(const Ref<ui::Button>& b, bool on) {
     if (ui::Button* button = b.get()) button->gameObject()->SetActive(on);
 }
 
-// Binds a button to a member of the component, through a weak handle.
-template <class C>
-void Bind(const Ref<ui::Button>& button, C* self, void (C::*handler)()) {
-    ui::Button* b = button.get();
-    if (!b) return;
-    Ref<C> weak(self);
-    b->onClick().SubscribeForLifetime([weak, handler] {
-        if (C* c = weak.get()) (c->*handler)();
-    });
-}
 
 std::string Text(int32_t id) { return LocalString(id).value_or(""); }
 

@@ -30,18 +30,6 @@ const render::Color& kCancel = kGrey;
 
 
 
-// A label that follows the display language's font; its text is set by code.
-LocalizationText* Label(GameObject* parent, const std::string& name, int size, const render::Color& color) {
-    GameObject* go = Node(name, parent);
-    Stretch(go);
-    auto* text = go->AddComponent<LocalizationText>();
-    text->SetFont(render::kFontKorean);
-    text->SetFontSize(size);
-    text->SetColor(color);
-    text->SetAlignment(ui::TextAnchor::MiddleCenter);
-    text->SetRaycastTarget(false);
-    return text;
-}
 
 ui::Button* MakeButton(GameObject* parent, const std::string& name, float x, float y, float w, float h,
                        const render::Color& color) {
@@ -79,11 +67,11 @@ Layout BuildLayout(GameObject* root, const std::string& name, float w, float h) 
 
     const float row = -h / 2 + 80;
     out.one = MakeButton(layout, "ButtonOne", 0, row, 260, 96, kApply);
-    out.oneText = Label(out.one->gameObject(), "Text", 36, render::Color::White());
+    out.oneText = Label(out.one->gameObject(), "Text", 0, 36, render::Color::White());
     out.cancel = MakeButton(layout, "ButtonCancel", -w / 4 + 10, row, 230, 96, kCancel);
-    out.cancelText = Label(out.cancel->gameObject(), "Text", 36, render::Color::White());
+    out.cancelText = Label(out.cancel->gameObject(), "Text", 0, 36, render::Color::White());
     out.apply = MakeButton(layout, "ButtonApply", w / 4 - 10, row, 230, 96, kApply);
-    out.applyText = Label(out.apply->gameObject(), "Text", 36, render::Color::White());
+    out.applyText = Label(out.apply->gameObject(), "Text", 0, 36, render::Color::White());
     return out;
 }
 

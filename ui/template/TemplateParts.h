@@ -7,7 +7,10 @@
 #include "platform/render/Color.h"
 #include "platform/render/Layers.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Text.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/localization/LocalizationText.h"
 
 namespace mw::templateparts {
 
@@ -47,6 +50,22 @@ inline ui::Image* Panel(GameObject* go, const render::Color& color) {
     auto* img = go->AddComponent<ui::Image>();
     img->SetColor(color);
     return img;
+}
+
+// A label over the whole parent: bound to a string id (re-read at every language change), or written by
+// code when the id is 0.
+inline LocalizationText* Label(GameObject* parent, const std::string& name, int32_t stringId, int size,
+                               const render::Color& color, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    GameObject* go = Node(name, parent);
+    Stretch(go);
+    auto* text = go->AddComponent<LocalizationText>();
+    text->stringTableID = stringId;
+    text->SetFont(render::kFontKorean);
+    text->SetFontSize(size);
+    text->SetColor(color);
+    text->SetAlignment(align);
+    text->SetRaycastTarget(false);
+    return text;
 }
 
 }  // namespace mw::templateparts
